@@ -1,0 +1,39 @@
+#include "app/skyqueue/options.h"
+
+#include <CLI/CLI.hpp>
+
+#ifndef SKYQUEUE_CONTENT_DIR
+#define SKYQUEUE_CONTENT_DIR "content"
+#endif
+
+namespace skyqueue {
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exitCode) {
+    Options options;
+    options.contentDir = SKYQUEUE_CONTENT_DIR;
+    CLI::App app{"Sky Queue: hold a side of the screen, fill the lift, do not break the glass."};
+    app.add_flag("--headless", options.headless, "Run without a window");
+    app.add_option("--frames", options.frames, "Stop after this many frames")
+        ->check(CLI::PositiveNumber);
+    auto* fixed = app.add_option("--fixed-dt", options.fixedDeltaSeconds,
+                                 "Seconds of game time per frame (default 1/60)")
+                      ->check(CLI::Range(1e-4, 1.0));
+    app.add_flag("--realtime", options.realtime, "Pace frames to the wall clock")->excludes(fixed);
+    app.add_option("--seed", options.seed, "Seed of the game's random numbers");
+    app.add_option("--data-dir", options.dataDir,
+                   "Folder of save files (default $XDG_DATA_HOME/skyqueue or "
+                   "~/.local/share/skyqueue)");
+    app.add_option("--settings", options.settings,
+                   "Settings file (JSON); default $SKYQUEUE_SETTINGS, else none");
+    app.add_option("--content", options.contentDir, "Content folder")->capture_default_str();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitCode = app.exit(e);
+        return std::nullopt;
+    }
+    exitCode = 0;
+    return options;
+}
+
+} // namespace skyqueue

@@ -1,0 +1,12 @@
+# Third-party libraries, all from Debian packages installed by tools/setup-deps.
+find_package(nlohmann_json 3 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(glm REQUIRED)
+find_package(Threads REQUIRED)
+if(SKYQUEUE_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(SKYQUEUE_BENCH)
+    find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,55 @@
+# Helpers that keep one library per folder and one test program per library.
+
+# skyqueue_module(<target> <folder> [DEPS <targets...>])
+# Builds every .cpp file directly in <folder> into a static library. Headers are included by their
+# path from the repository root ("engine/core/object.h").
+function(skyqueue_module target folder)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} PUBLIC skyqueue_options ${ARG_DEPS})
+endfunction()
+
+# skyqueue_tests(<target> <folder> [DEPS <targets...>])
+# One GoogleTest program from tests/<folder>/*_test.cpp, its tests registered with CTest.
+function(skyqueue_tests target folder)
+    if(NOT SKYQUEUE_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE skyqueue_test_support ${ARG_DEPS} GTest::gmock_main)
+    gtest_discover_tests(${target}
+        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+        PROPERTIES ENVIRONMENT "SKYQUEUE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# skyqueue_fuzzer(<name> <source> [DEPS <targets...>] [RUNS <n>] [CORPUS <folder>])
+# A libFuzzer target, run by CTest for a bounded number of inputs.
+function(skyqueue_fuzzer name source)
+    if(NOT SKYQUEUE_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "RUNS;CORPUS" "DEPS" ${ARGN})
+    if(NOT ARG_RUNS)
+        set(ARG_RUNS 20000)
+    endif()
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} skyqueue_options)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(corpus_args)
+    if(ARG_CORPUS)
+        # The seed corpus is read-only; new inputs go to a scratch folder in the build tree.
+        set(scratch "${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus")
+        file(MAKE_DIRECTORY "${scratch}")
+        set(corpus_args "${scratch}" "${PROJECT_SOURCE_DIR}/${ARG_CORPUS}")
+    endif()
+    add_test(NAME fuzz.${name}
+        COMMAND ${name} -runs=${ARG_RUNS} -max_total_time=120 -rss_limit_mb=4096 ${corpus_args})
+endfunction()

@@ -1,0 +1,17 @@
+# Project-wide compile options: warnings, sanitizers and fuzzing instrumentation.
+add_library(skyqueue_options INTERFACE)
+target_compile_features(skyqueue_options INTERFACE cxx_std_20)
+target_compile_options(skyqueue_options INTERFACE -Wall -Wextra)
+if(SKYQUEUE_WERROR)
+    target_compile_options(skyqueue_options INTERFACE -Werror)
+endif()
+if(SKYQUEUE_SANITIZE)
+    # -O1 keeps the sanitized test build fast enough for CI on two cores.
+    target_compile_options(skyqueue_options INTERFACE
+        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
+    target_link_options(skyqueue_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(SKYQUEUE_FUZZ)
+    # Coverage instrumentation for the libFuzzer targets; the runtime is linked into them only.
+    target_compile_options(skyqueue_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

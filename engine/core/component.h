@@ -1,0 +1,104 @@
+// Component and Behaviour: the pieces of behaviour attached to a scene object.
+//
+// Hooks, called by the world (never call them yourself):
+//   Awake      once, when the component exists and its object is first active in the hierarchy
+//              (after every field of a template copy has been set and its references resolved);
+//   OnEnable   after Awake, and whenever it becomes active and enabled again;
+//   Start      once, in the start phase of the first frame in which it is active and enabled;
+//   Update     every frame in which it is started, active and enabled, in creation order;
+//   OnTriggerEnter  when a physics trigger contact involving its object starts;
+//   OnDisable  when it stops being active and enabled (also before removal);
+//   OnDestroy  at the end of the frame it is removed in, if it was awake.
+// An exception escaping a hook is logged as an error and ends that call only.
+#pragma once
+
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+
+#include <memory>
+#include <string>
+
+namespace pulley {
+
+class Clock;
+class Collider;
+class GameObject;
+class Random;
+class Transform;
+class World;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& GetGameObject() const { return *_gameObject; }
+    Transform& GetTransform() const;
+    World& GetWorld() const;
+    const Clock& GetClock() const;
+    Random& GetRandom() const;
+    /// The object's name.
+    const std::string& Name() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    /// Runs the routine's first step now and resumes it once per frame after that. Refused (an
+    /// error is logged, the routine never runs, the handle is not running) when the object is
+    /// inactive in the hierarchy or being removed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    /// Stops every routine this component hosts.
+    void StopAllRoutines();
+
+    /// Behaviours can be switched off; plain components always count as enabled.
+    virtual bool IsEnabled() const { return true; }
+    /// Enabled and its object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+    bool IsAwake() const { return _awake; }
+    bool IsStarted() const { return _started; }
+
+    std::shared_ptr<const Lifeline> GetLifeline() const { return _lifeline; }
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend struct ComponentHooks;
+
+    GameObject* _gameObject = nullptr;
+    std::shared_ptr<Lifeline> _lifeline = std::make_shared<Lifeline>();
+    bool _awake = false;
+    bool _started = false;
+    bool _enabledNotified = false; // OnEnable was called and OnDisable not yet
+    bool _removalQueued = false;
+};
+
+/// A component that can be switched off: a disabled behaviour gets no Start or Update (its
+/// routines keep running).
+class Behaviour : public Component {
+public:
+    bool IsEnabled() const override { return _enabled; }
+    void SetEnabled(bool enabled);
+
+private:
+    bool _enabled = true;
+};
+
+/// How servers deliver hooks: each call is guarded so that an exception is logged and ends only
+/// that call.
+struct ComponentHooks {
+    static void TriggerEnter(Component& component, Collider& other);
+};
+
+} // namespace pulley

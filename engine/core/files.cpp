@@ -1,0 +1,79 @@
+#include "engine/core/files.h"
+
+namespace pulley {
+
+namespace {
+
+// The folder that holds `path`'s entry, "." for a bare name.
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+} // namespace
+
+std::optional<std::string> ReadTextFile(FileSystem& fileSystem, const std::filesystem::path& path) {
+    // Reading straight away (no Exists first) leaves no gap for the file to vanish in between.
+    try {
+        return fileSystem.ReadFile(path);
+    } catch (const FileError& error) {
+        if (error.IsNotFound()) {
+            return std::nullopt;
+        }
+        throw;
+    }
+}
+
+void WriteTextFile(FileSystem& fileSystem, const std::filesystem::path& path,
+                   std::string_view bytes) {
+    std::unique_ptr<WriteStream> stream = fileSystem.OpenForWrite(path);
+    stream->Write(bytes);
+    stream->Close();
+}
+
+bool FileExists(FileSystem& fileSystem, const std::filesystem::path& path) {
+    return fileSystem.Exists(path) && !fileSystem.IsDirectory(path);
+}
+
+bool DeleteFileDurably(FileSystem& fileSystem, const std::filesystem::path& path) {
+    if (!fileSystem.Remove(path)) {
+        return false;
+    }
+    fileSystem.SyncDirectory(FolderOf(path));
+    return true;
+}
+
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
+    std::filesystem::path temporary = target;
+    temporary += ".tmp";
+    return temporary;
+}
+
+void ReplaceFileAtomically(FileSystem& fileSystem, const std::filesystem::path& target,
+                           std::string_view bytes) {
+    const std::filesystem::path temporary = TemporaryPathFor(target);
+    bool renamed = false;
+    try {
+        {
+            std::unique_ptr<WriteStream> stream = fileSystem.OpenForWrite(temporary);
+            stream->Write(bytes);
+            // Synced before the rename: otherwise a crash could publish a name without its bytes.
+            stream->Sync();
+            stream->Close();
+        }
+        fileSystem.Rename(temporary, target);
+        renamed = true;
+        fileSystem.SyncDirectory(FolderOf(target));
+    } catch (const FileError&) {
+        if (!renamed) {
+            try {
+                fileSystem.Remove(temporary);
+            } catch (const FileError&) {
+                // The first failure is the one worth reporting; a stale temporary is harmless.
+            }
+        }
+        throw;
+    }
+}
+
+} // namespace pulley
