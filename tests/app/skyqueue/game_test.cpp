@@ -1,0 +1,90 @@
+#include "app/skyqueue/game.h"
+#include "app/skyqueue/options.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace skyqueue {
+namespace {
+
+struct GameRun : ::testing::Test {
+    std::filesystem::path folder;
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("skyqueue-game-test-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    Options HeadlessOptions() {
+        Options options;
+        options.headless = true;
+        options.frames = 30;
+        options.dataDir = (folder / "data").string();
+        options.settings = std::nullopt;
+        const char* source = std::getenv("SKYQUEUE_SOURCE_DIR");
+        options.contentDir = std::string(source != nullptr ? source : ".") + "/content";
+        return options;
+    }
+};
+
+TEST_F(GameRun, AHeadlessRunStepsTheFirstSceneAndPrintsWhatItDid) {
+    std::ostringstream out, err;
+    Options options = HeadlessOptions();
+    EXPECT_EQ(RunGame(options, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("frames 30, game time 0.50 s"), std::string::npos) << out.str();
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "data")) << "the data folder is created";
+}
+
+TEST_F(GameRun, ASettingsFileThatDoesNotParseStopsStartUpWithOneLine) {
+    const auto settings = folder / "broken.json";
+    std::ofstream(settings) << "{\"EventsUrlDevWw\": ";
+    std::ostringstream out, err;
+    Options options = HeadlessOptions();
+    options.settings = settings.string();
+    EXPECT_EQ(RunGame(options, out, err), 2);
+    const std::string message = err.str();
+    EXPECT_NE(message.find(settings.string()), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line: " << message;
+    EXPECT_TRUE(out.str().empty());
+}
+
+TEST_F(GameRun, BadContentStopsStartUpNamingTheFile) {
+    std::filesystem::create_directories(folder / "content/scenes");
+    std::ofstream(folder / "content/scenes/first.json") << R"({"objects": [{"name": 3}]})";
+    std::ostringstream out, err;
+    Options options = HeadlessOptions();
+    options.contentDir = (folder / "content").string();
+    EXPECT_EQ(RunGame(options, out, err), 3);
+    EXPECT_NE(err.str().find("first.json"), std::string::npos) << err.str();
+}
+
+TEST(Options, ParsesTheRunFlags) {
+    const char* argv[] = {"skyqueue", "--headless", "--frames", "12",         "--seed",
+                          "7",        "--data-dir", "/tmp/x",   "--fixed-dt", "0.02"};
+    int exitCode = -1;
+    auto options = ParseOptions(10, argv, exitCode);
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->frames, 12);
+    EXPECT_EQ(options->seed, 7u);
+    EXPECT_EQ(options->dataDir, "/tmp/x");
+    EXPECT_DOUBLE_EQ(options->fixedDeltaSeconds, 0.02);
+}
+
+TEST(Options, RejectsFixedAndRealTimePacingTogether) {
+    const char* argv[] = {"skyqueue", "--fixed-dt", "0.02", "--realtime"};
+    int exitCode = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ParseOptions(4, argv, exitCode));
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(exitCode, 0);
+}
+
+} // namespace
+} // namespace skyqueue
