@@ -10,3 +10,14 @@ endif()
 if(SKYQUEUE_BENCH)
     find_package(benchmark REQUIRED)
 endif()
+
+# Bullet (single precision) with soft bodies for ropes.
+find_package(Bullet REQUIRED)
+add_library(skyqueue_bullet INTERFACE)
+target_include_directories(skyqueue_bullet SYSTEM INTERFACE /usr/include/bullet)
+target_link_libraries(skyqueue_bullet INTERFACE BulletSoftBody BulletDynamics BulletCollision LinearMath)
+
+# ICU for region names.
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+add_library(skyqueue_icu INTERFACE)
+target_link_libraries(skyqueue_icu INTERFACE ICU::uc ICU::i18n)

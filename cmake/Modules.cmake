@@ -1,24 +1,40 @@
 # Helpers that keep one library per folder and one test program per library.
 
-# skyqueue_module(<target> <folder> [DEPS <targets...>])
-# Builds every .cpp file directly in <folder> into a static library. Headers are included by their
-# path from the repository root ("engine/core/object.h").
+# skyqueue_module(<target> <folder> [FOLDERS <more folders...>] [DEPS <targets...>])
+# Builds every .cpp file directly in the folders into a static library (an interface library
+# while a folder holds headers only). Headers are included by their path from the repository
+# root ("engine/core/object.h").
 function(skyqueue_module target folder)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
-    add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(${target} PUBLIC skyqueue_options ${ARG_DEPS})
+    cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+    set(sources)
+    foreach(dir ${folder} ${ARG_FOLDERS})
+        file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
+        list(APPEND sources ${found})
+    endforeach()
+    if(sources)
+        add_library(${target} STATIC ${sources})
+        target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+        target_link_libraries(${target} PUBLIC skyqueue_options ${ARG_DEPS})
+    else()
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
+        target_link_libraries(${target} INTERFACE skyqueue_options ${ARG_DEPS})
+    endif()
 endfunction()
 
-# skyqueue_tests(<target> <folder> [DEPS <targets...>])
-# One GoogleTest program from tests/<folder>/*_test.cpp, its tests registered with CTest.
+# skyqueue_tests(<target> <folder> [FOLDERS <more folders...>] [DEPS <targets...>])
+# One GoogleTest program from tests/<folder>/*_test.cpp (and the other folders), its tests
+# registered with CTest.
 function(skyqueue_tests target folder)
     if(NOT SKYQUEUE_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
+    cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+    set(sources)
+    foreach(dir ${folder} ${ARG_FOLDERS})
+        file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp")
+        list(APPEND sources ${found})
+    endforeach()
     if(NOT sources)
         return()
     endif()

@@ -1,19 +1,22 @@
 #include "engine/core/content_error.h"
 
+#include <fmt/format.h>
+
 namespace pulley {
 
 namespace {
 
 std::string Describe(const std::string& file, const std::string& objectPath,
                      const std::string& field, const std::string& reason) {
+    // fmt rather than string operator+: g++ 12 warns falsely (-Wrestrict) on the latter here.
     std::string text = file.empty() ? std::string("content") : file;
     if (!objectPath.empty()) {
-        text += ": object '" + objectPath + "'";
+        text += fmt::format(": object '{}'", objectPath);
     }
     if (!field.empty()) {
-        text += (objectPath.empty() ? ": field '" : ", field '") + field + "'";
+        text += fmt::format("{} field '{}'", objectPath.empty() ? ":" : ",", field);
     }
-    return text + ": " + reason;
+    return fmt::format("{}: {}", text, reason);
 }
 
 } // namespace

@@ -15,6 +15,12 @@ using Quaternion = glm::quat;
 /// RGBA, each channel 0..1 (components r, g, b, a).
 using Color = glm::vec4;
 
+/// A half-line: origin plus t * direction for t >= 0 (direction normalised by whoever builds it).
+struct Ray {
+    Vector3 origin{0.0f};
+    Vector3 direction{0.0f, 0.0f, 1.0f};
+};
+
 inline constexpr Vector3 kVectorUp{0.0f, 1.0f, 0.0f};
 inline constexpr Vector3 kVectorForward{0.0f, 0.0f, 1.0f};
 inline constexpr Vector3 kVectorRight{1.0f, 0.0f, 0.0f};
