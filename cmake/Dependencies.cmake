@@ -21,3 +21,10 @@ target_link_libraries(skyqueue_bullet INTERFACE BulletSoftBody BulletDynamics Bu
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 add_library(skyqueue_icu INTERFACE)
 target_link_libraries(skyqueue_icu INTERFACE ICU::uc ICU::i18n)
+
+# libcurl (multi interface) for HTTP; cpp-httplib (header-only) for loopback servers in tests and
+# the local collector.
+find_package(CURL REQUIRED)
+add_library(skyqueue_httplib INTERFACE)
+target_include_directories(skyqueue_httplib SYSTEM INTERFACE /usr/include)
+target_link_libraries(skyqueue_httplib INTERFACE Threads::Threads)

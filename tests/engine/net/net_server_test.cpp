@@ -1,0 +1,213 @@
+#include "engine/net/net_server.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/stepper.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace pulley {
+namespace {
+
+using testing::CannedResponse;
+using ::testing::ElementsAre;
+using testing::LoopbackHttpServer;
+using ::testing::Pair;
+using testing::RecordedRequest;
+
+struct NetFixture : ::testing::Test {
+    World world;
+    testing::Stepper step{world, 0.02};
+    // Each frame may wait up to 20 ms of wall time for socket activity, as fixed stepping does.
+    NetServer& net = world.EmplaceServer<NetServer>(world, NetSettings{0.02, true, 5.0});
+
+    /// Steps frames until the request is done (at most ~10 s of wall time).
+    void RunUntilDone(const HttpRequest& request) {
+        for (int i = 0; i < 500 && !request.IsDone(); ++i) {
+            step.Frame();
+        }
+        ASSERT_TRUE(request.IsDone()) << "the request did not finish";
+    }
+};
+
+using NetServerTest = NetFixture;
+
+TEST_F(NetServerTest, PostsTheBodyWithExactlyTheHeadersGivenInOrder) {
+    // A request is built, handed to the server, and finishes in a later frame's network phase;
+    // the response is buffered in full.
+    LoopbackHttpServer server([](const RecordedRequest&) {
+        return CannedResponse::With(200, "OK", "{\"ok\":true}");
+    });
+    auto request = std::make_shared<HttpRequest>("POST", server.Url("/ev"));
+    request->SetRequestHeader("Content-Type", "application/json");
+    request->SetRequestHeader("X-APP-ID", "com.example.game");
+    request->SetRequestHeader("User-Agent", "com.example.game-android-1.0");
+    request->SetBody("{\"name\":\"caf\xc3\xa9\"}");
+    net.Send(request);
+    EXPECT_TRUE(request->IsSent());
+    EXPECT_FALSE(request->IsDone()) << "nothing completes inside Send";
+    RunUntilDone(*request);
+
+    EXPECT_FALSE(request->HasNetworkError());
+    EXPECT_FALSE(request->HasHttpError());
+    EXPECT_EQ(request->StatusCode(), 200);
+    EXPECT_EQ(request->ResponseText(), "{\"ok\":true}");
+    EXPECT_EQ(request->ErrorText(), "");
+    ASSERT_EQ(server.RequestCount(), 1u);
+    const RecordedRequest got = server.Requests()[0];
+    EXPECT_EQ(got.method, "POST");
+    EXPECT_EQ(got.target, "/ev");
+    EXPECT_EQ(got.body, "{\"name\":\"caf\xc3\xa9\"}");
+    std::vector<std::pair<std::string, std::string>> ours;
+    for (const auto& header : got.headers) {
+        if (header.first != "Host" && header.first != "Content-Length") {
+            ours.push_back(header);
+        }
+    }
+    EXPECT_THAT(ours, ElementsAre(Pair("Content-Type", "application/json"),
+                                  Pair("X-APP-ID", "com.example.game"),
+                                  Pair("User-Agent", "com.example.game-android-1.0")));
+    EXPECT_EQ(got.Header("Content-Length"), "16") << "UTF-8 bytes: \"caf\" + 2-byte e-acute";
+}
+
+TEST_F(NetServerTest, AStatusOf400OrMoreIsAnHttpErrorWithTheStatusLine) {
+    struct Case {
+        int status;
+        const char* reason;
+        bool httpError;
+    };
+    for (const Case& c : {Case{404, "Not Found", true}, Case{503, "Service Unavailable", true},
+                          Case{399, "Odd", false}, Case{204, "No Content", false}}) {
+        LoopbackHttpServer server([&](const RecordedRequest&) {
+            return CannedResponse::With(c.status, c.reason, "body");
+        });
+        auto request = std::make_shared<HttpRequest>("POST", server.Url("/ping"));
+        net.Send(request);
+        RunUntilDone(*request);
+        EXPECT_EQ(request->StatusCode(), c.status);
+        EXPECT_EQ(request->HasHttpError(), c.httpError) << c.status;
+        EXPECT_FALSE(request->HasNetworkError());
+        EXPECT_EQ(request->ErrorText(),
+                  c.httpError ? "HTTP/1.1 " + std::to_string(c.status) + " " + c.reason : "");
+    }
+}
+
+TEST_F(NetServerTest, NoResponseIsANetworkError) {
+    int closedPort;
+    {
+        LoopbackHttpServer gone;
+        closedPort = gone.Port();
+    }
+    LoopbackHttpServer dropping([](const RecordedRequest&) {
+        CannedResponse r;
+        r.drop = true;
+        return r;
+    });
+    for (const std::string& url :
+         {"http://127.0.0.1:" + std::to_string(closedPort) + "/ev", dropping.Url("/ev")}) {
+        auto request = std::make_shared<HttpRequest>("POST", url);
+        net.Send(request);
+        RunUntilDone(*request);
+        EXPECT_TRUE(request->HasNetworkError()) << url;
+        EXPECT_FALSE(request->HasHttpError()) << url;
+        EXPECT_EQ(request->StatusCode(), 0) << url;
+        EXPECT_FALSE(request->ErrorText().empty()) << url;
+    }
+}
+
+TEST_F(NetServerTest, AbortingInFlightFinishesWithANetworkError) {
+    LoopbackHttpServer server([](const RecordedRequest&) {
+        CannedResponse r;
+        r.hang = true;
+        return r;
+    });
+    auto request = std::make_shared<HttpRequest>("POST", server.Url("/ev"));
+    net.Send(request);
+    for (int i = 0; i < 500 && server.RequestCount() == 0; ++i) {
+        step.Frame();
+    }
+    ASSERT_EQ(server.RequestCount(), 1u);
+    request->Abort();
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_TRUE(request->HasNetworkError());
+    EXPECT_EQ(request->ErrorText(), "Request aborted");
+    EXPECT_EQ(net.InFlightCount(), 0u);
+    step.Frames(3);
+    EXPECT_EQ(request->ErrorText(), "Request aborted");
+}
+
+TEST_F(NetServerTest, PlainHttpIsAllowedOnlyToLoopbackHosts) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    for (const Case& c :
+         {Case{"https://events.example.com/ev", true}, Case{"http://127.0.0.1:8750/ev", true},
+          Case{"http://127.1.2.3/ev", true}, Case{"http://localhost:1/ping", true},
+          Case{"http://[::1]:80/", true}, Case{"http://events.example.com/ev", false},
+          Case{"http://128.0.0.1/ev", false}, Case{"ftp://127.0.0.1/x", false},
+          Case{"not a url", false}}) {
+        EXPECT_EQ(NetServer::IsAllowedUrl(c.url), c.allowed) << c.url;
+    }
+    auto request = std::make_shared<HttpRequest>("POST", "http://events.example.com/ev");
+    net.Send(request);
+    EXPECT_TRUE(request->IsDone()) << "refused at once, nothing sent";
+    EXPECT_TRUE(request->HasNetworkError());
+    EXPECT_EQ(request->ErrorText(), "Insecure connection not allowed");
+}
+
+TEST_F(NetServerTest, HttpsVerifiesTheServer) {
+    // The loopback server speaks plain HTTP: a TLS handshake with it cannot succeed.
+    LoopbackHttpServer server;
+    server.GreetOnConnect("HTTP/1.1 400 Bad Request\r\n\r\n");
+    auto request = std::make_shared<HttpRequest>(
+        "POST", "https://127.0.0.1:" + std::to_string(server.Port()) + "/ev");
+    net.Send(request);
+    RunUntilDone(*request);
+    EXPECT_TRUE(request->HasNetworkError());
+}
+
+TEST_F(NetServerTest, WhileTheNetworkIsOffRequestsFailAtOnce) {
+    LoopbackHttpServer server;
+    net.SetReachable(false);
+    EXPECT_FALSE(net.IsReachable());
+    auto request = std::make_shared<HttpRequest>("POST", server.Url("/ev"));
+    net.Send(request);
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_TRUE(request->HasNetworkError());
+    step.Frames(2);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(NetServerTest, ARequestIsSentOnce) {
+    LoopbackHttpServer server;
+    auto request = std::make_shared<HttpRequest>("POST", server.Url("/ev"));
+    net.Send(request);
+    EXPECT_THROW(net.Send(request), std::logic_error);
+    RunUntilDone(*request);
+}
+
+class Poster : public Behaviour {
+public:
+    std::vector<std::string> journal;
+    Routine Post(std::shared_ptr<HttpRequest> request) {
+        GetWorld().GetServer<NetServer>().Send(request);
+        journal.push_back("sent");
+        co_await request->Completion();
+        journal.push_back("done " + std::to_string(request->StatusCode()));
+    }
+};
+
+TEST_F(NetServerTest, ARoutineCanWaitForARequest) {
+    LoopbackHttpServer server(
+        [](const RecordedRequest&) { return CannedResponse::With(201, "Created", ""); });
+    Poster& poster = world.CreateObject("Poster").AddComponent<Poster>();
+    auto request = std::make_shared<HttpRequest>("POST", server.Url("/ev"));
+    poster.StartRoutine(poster.Post(request));
+    EXPECT_THAT(poster.journal, ElementsAre("sent"));
+    RunUntilDone(*request);
+    step.Frame();
+    EXPECT_THAT(poster.journal, ElementsAre("sent", "done 201"));
+}
+
+} // namespace
+} // namespace pulley
