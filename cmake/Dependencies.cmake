@@ -25,6 +25,9 @@ target_link_libraries(skyqueue_icu INTERFACE ICU::uc ICU::i18n)
 # libcurl (multi interface) for HTTP; cpp-httplib (header-only) for loopback servers in tests and
 # the local collector.
 find_package(CURL REQUIRED)
+find_package(PkgConfig REQUIRED)
+# Debian builds cpp-httplib as a shared library; its pkg-config file carries the feature macros
+# the library was built with, which every user must share.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(skyqueue_httplib INTERFACE)
-target_include_directories(skyqueue_httplib SYSTEM INTERFACE /usr/include)
-target_link_libraries(skyqueue_httplib INTERFACE Threads::Threads)
+target_link_libraries(skyqueue_httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)

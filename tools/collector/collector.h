@@ -1,0 +1,60 @@
+// The local collector: a loopback endpoint for the game's events (/ev) and session pings (/ping).
+//
+// Every request is printed (method, path, headers, body) and appended as one JSON line to a file,
+// so a developer can watch what the game sends and tests can read it back. It can be told to
+// answer the first N requests with an error status, to try the game's retry paths by hand.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace skyqueue::collector {
+
+struct CollectorSettings {
+    std::string host = "127.0.0.1";
+    /// 0 picks a free port (tests).
+    int port = 8750;
+    /// Where the JSON lines go; empty: nowhere.
+    std::string outputFile = "collector.jsonl";
+    /// The first N requests get `failureStatus` instead of 200.
+    int failFirst = 0;
+    int failureStatus = 503;
+    /// Print each request to this stream (nullptr: quiet).
+    std::ostream* log = nullptr;
+};
+
+class Collector {
+public:
+    explicit Collector(CollectorSettings settings);
+    ~Collector();
+    Collector(const Collector&) = delete;
+    Collector& operator=(const Collector&) = delete;
+
+    /// Binds the socket; returns the port, or throws std::runtime_error when it cannot bind.
+    int Bind();
+    /// Serves until Stop (blocks the calling thread).
+    void Serve();
+    void Stop();
+
+    std::uint64_t RequestCount() const { return _count.load(); }
+
+private:
+    struct Server;
+    void Record(const std::string& method, const std::string& path,
+                const std::vector<std::pair<std::string, std::string>>& headers,
+                const std::string& body, int status);
+
+    CollectorSettings _settings;
+    std::unique_ptr<Server> _server;
+    std::atomic<std::uint64_t> _count{0};
+    std::mutex _mutex;
+};
+
+} // namespace skyqueue::collector
