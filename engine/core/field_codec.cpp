@@ -39,7 +39,8 @@ void CompileContext::CheckReference(std::string_view path,
                                     const std::function<bool(const Component&)>* isA,
                                     const std::string& typeName) {
     const TemplateNode* target = _root.Find(path);
-    if (target == nullptr) {
+    // A scene's nameless top node is never built: its paths must start with a root's name.
+    if (target == nullptr || (target == &_root && _root.name.empty())) {
         Fail("no object at path '" + std::string(path) + "' in this template");
     }
     if (isA == nullptr) {

@@ -150,8 +150,9 @@ requires(std::is_integral_v<V> && !std::is_same_v<V, bool>) struct Codec<V> {
         } else if (!value.is_number_integer()) {
             context.Fail("expected a whole number, got " + DescribeJsonKind(value));
         }
-        const bool negative =
-            value.is_number_integer() ? value.get<std::int64_t>() < 0 : value.get<double>() < 0.0;
+        const bool negative = value.type() == Json::value_t::number_integer
+                                  ? value.get<std::int64_t>() < 0
+                                  : value.get<double>() < 0.0;
         bool fits;
         if (negative) {
             fits =

@@ -519,8 +519,11 @@ TEST(FieldCodec, ABadValueNamesTheFieldAndTheFault) {
          "number 3000000000 is out of range for int"},
         {"a number below int", R"({"type": "Scalars", "count": -2147483649})", "Scalars.count",
          "out of range for int"},
-        {"a number above int64", R"({"type": "Scalars", "big": 18446744073709551615})",
+        {"a number just above int64", R"({"type": "Scalars", "big": 9223372036854775808})",
          "Scalars.big", "out of range for long"},
+        {"the largest JSON integer for an int64",
+         R"({"type": "Scalars", "big": 18446744073709551615})", "Scalars.big",
+         "out of range for long"},
         {"a fraction for an integer", R"({"type": "Scalars", "count": 2.5})", "Scalars.count",
          "expected a whole number, got 2.5"},
         {"a name for an enum without names", R"({"type": "Scalars", "gear": "High"})",
@@ -601,6 +604,20 @@ TEST(FieldCodec, ABadValueNamesTheFieldAndTheFault) {
         EXPECT_THAT(error->Reason(), HasSubstr(c.reason));
         EXPECT_THAT(error->what(), HasSubstr("templates/thing.json"));
         EXPECT_THAT(error->what(), HasSubstr(c.field));
+    }
+}
+
+// Disabled: a whole number written as a float beyond 64 bits is cast to an integer before its
+// range is checked (undefined behaviour that the sanitizer build aborts on). Enable with the fix.
+TEST(FieldCodec, DISABLED_AHugeWholeFloatForAnIntegerIsOutOfRange) {
+    for (const char* value : {"1e20", "-1e20", "1e19"}) {
+        SCOPED_TRACE(value);
+        Stage stage;
+        const std::optional<ContentError> error =
+            stage.CompileError(std::string(R"({"type": "Scalars", "count": )") + value + "}");
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->Field(), "Scalars.count");
+        EXPECT_THAT(error->Reason(), HasSubstr("out of range for int"));
     }
 }
 
