@@ -100,6 +100,17 @@ public:
         for (const PendingFields& pending : _pending) {
             CompileFields(pending);
         }
+        // An override may have renamed an object a nested copy refers to: check every
+        // reference against the final tree, so a bad one stops loading, not a later copy.
+        std::vector<const TemplateNode*> roots;
+        if (_source._kind == Template::Kind::Scene) {
+            roots.push_back(&tree);
+            for (const TemplateNode& root : tree.children) {
+                CheckReferences(root, root.name, roots);
+            }
+        } else {
+            CheckReferences(tree, tree.name, roots);
+        }
     }
 
 private:
@@ -227,6 +238,13 @@ private:
         return *type;
     }
 
+    void RequireSwitchable(const ComponentType& type, const std::string& path) const {
+        if (dynamic_cast<const Behaviour*>(type.sample.get()) == nullptr) {
+            Fail(path, type.name + " is not a Behaviour and cannot be switched off",
+                 type.name + ".enabled");
+        }
+    }
+
     void AddComponents(const Json& list, TemplateNode& node, const std::string& path,
                        const IndexPath& indices) {
         if (!list.is_array()) {
@@ -238,6 +256,7 @@ private:
             if (component.contains("enabled")) {
                 entry.enabled = Decode<bool>(component["enabled"], path,
                                              (entry.type->name + ".enabled").c_str());
+                RequireSwitchable(*entry.type, path);
             }
             node.components.push_back(std::move(entry));
             _pending.push_back({indices, node.components.size() - 1, &component, path, false});
@@ -290,7 +309,11 @@ private:
             targetIndices.insert(targetIndices.end(), relativeIndices->begin(),
                                  relativeIndices->end());
             if (change.contains("name")) {
-                target.name = Decode<std::string>(change["name"], targetPath, "name");
+                std::string name = Decode<std::string>(change["name"], targetPath, "name");
+                if (name.empty() || name.find('/') != std::string::npos) {
+                    Fail(targetPath, "an object name must be non-empty and free of '/'", "name");
+                }
+                target.name = std::move(name);
             }
             ReadObjectProperties(change, target, targetPath);
             if (change.contains("set")) {
@@ -326,6 +349,35 @@ private:
         }
     }
 
+    void CheckReferences(const TemplateNode& node, const std::string& path,
+                         std::vector<const TemplateNode*>& roots) const {
+        if (node.instanceRoot) {
+            roots.push_back(&node);
+        }
+        for (const ComponentEntry& entry : node.components) {
+            for (const FieldApplier& field : entry.fields) {
+                const TemplateNode* root =
+                    roots[roots.size() - 1 - static_cast<std::size_t>(field.rootUp)];
+                for (const std::string& reference : field.references) {
+                    const TemplateNode* target = root->Find(reference);
+                    if (target == nullptr || (target == &_source._tree && target->name.empty())) {
+                        Fail(path,
+                             "reference '" + reference +
+                                 "' names no object of the finished copy (an override renamed "
+                                 "or removed what it pointed at)",
+                             entry.type->name + "." + field.field);
+                    }
+                }
+            }
+        }
+        for (const TemplateNode& child : node.children) {
+            CheckReferences(child, path + "/" + child.name, roots);
+        }
+        if (node.instanceRoot) {
+            roots.pop_back();
+        }
+    }
+
     void CompileFields(const PendingFields& pending) {
         TemplateNode& tree = _source._tree;
         TemplateNode* node = &tree;
@@ -346,7 +398,8 @@ private:
                 continue;
             }
             CompileContext::FieldScope scope(context, entry.type->name + "." + key);
-            FieldApplier field{key, rootUp, entry.type->compileField(key, item.value(), context)};
+            FieldApplier field{key, rootUp, entry.type->compileField(key, item.value(), context),
+                               context.TakeReferences()};
             auto existing = std::find_if(entry.fields.begin(), entry.fields.end(),
                                          [&](const FieldApplier& f) { return f.field == key; });
             if (existing != entry.fields.end()) {

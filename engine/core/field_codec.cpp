@@ -43,6 +43,7 @@ void CompileContext::CheckReference(std::string_view path,
     if (target == nullptr || (target == &_root && _root.name.empty())) {
         Fail("no object at path '" + std::string(path) + "' in this template");
     }
+    _references.emplace_back(path);
     if (isA == nullptr) {
         return;
     }

@@ -37,6 +37,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -45,6 +46,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace pulley {
@@ -87,6 +89,8 @@ public:
     /// (nullptr: any object will do).
     void CheckReference(std::string_view path, const std::function<bool(const Component&)>* isA,
                         const std::string& typeName);
+    /// The reference paths checked since the last call.
+    std::vector<std::string> TakeReferences() { return std::exchange(_references, {}); }
     /// The template with this id; fails when there is none.
     const Template& RequireTemplate(std::string_view id);
     /// A check run once every template has loaded (a referenced template's root type).
@@ -100,6 +104,7 @@ private:
     std::string _file;
     std::string _objectPath;
     std::string _fieldPath;
+    std::vector<std::string> _references;
 };
 
 /// "a number", "a string", ... for error messages.
@@ -143,16 +148,26 @@ template <class V>
 requires(std::is_integral_v<V> && !std::is_same_v<V, bool>) struct Codec<V> {
     static V Decode(const Json& value, CompileContext& context) {
         if (value.is_number_float()) {
+            // Range-checked as a double before any cast: casting an out-of-range double is
+            // undefined. 2^63 and 2^64 are exact doubles, so the bounds are exact too.
             const double d = value.get<double>();
-            if (d != static_cast<double>(static_cast<std::int64_t>(d))) {
+            const double low = static_cast<double>(std::numeric_limits<V>::min());
+            const double high = std::is_signed_v<V> || sizeof(V) < 8
+                                    ? static_cast<double>(std::numeric_limits<V>::max())
+                                    : 18446744073709551615.0;
+            if (!std::isfinite(d) || d != std::floor(d)) {
                 context.Fail("expected a whole number, got " + value.dump());
             }
-        } else if (!value.is_number_integer()) {
+            if (d < low || d >= high + (sizeof(V) < 8 ? 1.0 : 0.0)) {
+                context.Fail("number " + value.dump() + " is out of range for " + TypeName<V>());
+            }
+            return static_cast<V>(d);
+        }
+        if (!value.is_number_integer()) {
             context.Fail("expected a whole number, got " + DescribeJsonKind(value));
         }
-        const bool negative = value.type() == Json::value_t::number_integer
-                                  ? value.get<std::int64_t>() < 0
-                                  : value.get<double>() < 0.0;
+        const bool negative =
+            value.type() == Json::value_t::number_integer && value.get<std::int64_t>() < 0;
         bool fits;
         if (negative) {
             fits =

@@ -150,6 +150,9 @@ void BuildScene(World& world, const Template& scene) {
 }
 
 void LoadScene(World& world, const Template& scene) {
+    if (scene.GetKind() != Template::Kind::Scene) {
+        throw ContentError(scene.File(), "", "", "'" + scene.Id() + "' is not a scene");
+    }
     world.RequestSceneLoad(scene.Id(), [&scene](World& w) { BuildScene(w, scene); });
 }
 

@@ -20,6 +20,8 @@ struct FieldApplier {
     /// of a nested copy).
     int rootUp = 0;
     Applier<Component> apply;
+    /// The reference paths the field holds, checked again once the whole tree is final.
+    std::vector<std::string> references;
 };
 
 struct ComponentEntry {

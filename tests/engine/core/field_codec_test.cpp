@@ -607,9 +607,8 @@ TEST(FieldCodec, ABadValueNamesTheFieldAndTheFault) {
     }
 }
 
-// Disabled: a whole number written as a float beyond 64 bits is cast to an integer before its
-// range is checked (undefined behaviour that the sanitizer build aborts on). Enable with the fix.
-TEST(FieldCodec, DISABLED_AHugeWholeFloatForAnIntegerIsOutOfRange) {
+// A whole number written as a float beyond the integer's range is refused before any cast.
+TEST(FieldCodec, AHugeWholeFloatForAnIntegerIsOutOfRange) {
     for (const char* value : {"1e20", "-1e20", "1e19"}) {
         SCOPED_TRACE(value);
         Stage stage;
