@@ -11,7 +11,10 @@ if(SKYQUEUE_SANITIZE)
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
     target_link_options(skyqueue_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Coverage instrumentation for the libFuzzer targets, given to the libraries they exercise (the
+# runtime is linked into the fuzz targets only). Test programs go without: clang 14 cannot
+# assemble some coroutine lambdas under coverage ("difference across sections").
+add_library(skyqueue_fuzz_coverage INTERFACE)
 if(SKYQUEUE_FUZZ)
-    # Coverage instrumentation for the libFuzzer targets; the runtime is linked into them only.
-    target_compile_options(skyqueue_options INTERFACE -fsanitize=fuzzer-no-link)
+    target_compile_options(skyqueue_fuzz_coverage INTERFACE -fsanitize=fuzzer-no-link)
 endif()

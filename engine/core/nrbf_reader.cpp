@@ -1,0 +1,138 @@
+#include "engine/core/nrbf_reader.h"
+
+#include "engine/core/utf8.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+
+namespace pulley {
+
+namespace {
+
+bool IsDefinedRecordType(std::uint8_t value) {
+    return value <= static_cast<std::uint8_t>(NrbfRecordType::ArraySingleString) ||
+           value == static_cast<std::uint8_t>(NrbfRecordType::MethodCall) ||
+           value == static_cast<std::uint8_t>(NrbfRecordType::MethodReturn);
+}
+
+void AddObject(NrbfReader& reader, NrbfGraph& graph, std::int32_t id, NrbfObject object) {
+    if (id == 0) {
+        reader.Fail("object id 0");
+    }
+    if (!graph.objects.emplace(id, std::move(object)).second) {
+        reader.Fail(fmt::format("object id {} used twice", id));
+    }
+}
+
+} // namespace
+
+void NrbfReader::Fail(const std::string& what) const {
+    throw NrbfFormatError(fmt::format("{} at byte {}", what, _position));
+}
+
+std::string_view NrbfReader::Take(std::size_t count, const char* what) {
+    if (count > _bytes.size() - _position) {
+        Fail(fmt::format("truncated stream: {} needs {} bytes, {} left", what, count,
+                         _bytes.size() - _position));
+    }
+    const std::string_view taken = _bytes.substr(_position, count);
+    _position += count;
+    return taken;
+}
+
+std::uint8_t NrbfReader::ReadByte() {
+    return static_cast<std::uint8_t>(Take(1, "a byte")[0]);
+}
+
+std::int32_t NrbfReader::ReadInt32() {
+    const std::string_view b = Take(4, "a 32-bit integer");
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | static_cast<std::uint8_t>(b[static_cast<std::size_t>(i)]);
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::int64_t NrbfReader::ReadInt64() {
+    const std::string_view b = Take(8, "a 64-bit integer");
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) {
+        value = (value << 8) | static_cast<std::uint8_t>(b[static_cast<std::size_t>(i)]);
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+NrbfRecordType NrbfReader::ReadRecordType() {
+    const std::uint8_t value = ReadByte();
+    if (!IsDefinedRecordType(value)) {
+        --_position; // name the offending byte
+        Fail(fmt::format("unknown record type 0x{:02X}", value));
+    }
+    return static_cast<NrbfRecordType>(value);
+}
+
+std::string NrbfReader::ReadLengthPrefixedString() {
+    std::uint64_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        if (shift > 28) {
+            Fail("string length longer than 5 bytes");
+        }
+        const std::uint8_t byte = ReadByte();
+        length |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            break;
+        }
+    }
+    if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        Fail(fmt::format("string length {} beyond 2^31 - 1", length));
+    }
+    return ReplaceInvalidUtf8(Take(static_cast<std::size_t>(length), "a string"));
+}
+
+NrbfGraph DecodeNrbf(std::string_view bytes) {
+    NrbfReader reader(bytes);
+    NrbfGraph graph;
+    if (reader.ReadRecordType() != NrbfRecordType::SerializedStreamHeader) {
+        throw NrbfFormatError("the stream does not start with a serialization header");
+    }
+    graph.rootId = reader.ReadInt32();
+    graph.headerId = reader.ReadInt32();
+    const std::int32_t major = reader.ReadInt32();
+    const std::int32_t minor = reader.ReadInt32();
+    if (major != kNrbfMajorVersion || minor != kNrbfMinorVersion) {
+        reader.Fail(fmt::format("format version {}.{} (only 1.0 exists)", major, minor));
+    }
+    for (;;) {
+        const std::size_t recordStart = reader.Position();
+        const NrbfRecordType type = reader.ReadRecordType();
+        if (type == NrbfRecordType::MessageEnd) {
+            break;
+        }
+        switch (type) {
+        case NrbfRecordType::BinaryObjectString: {
+            const std::int32_t id = reader.ReadInt32();
+            AddObject(reader, graph, id, NrbfString{reader.ReadLengthPrefixedString()});
+            break;
+        }
+        default:
+            throw NrbfFormatError(fmt::format("unsupported record type {} at byte {}",
+                                              static_cast<int>(type), recordStart));
+        }
+    }
+    if (!graph.objects.contains(graph.rootId)) {
+        reader.Fail(fmt::format("the root object {} is not in the stream", graph.rootId));
+    }
+    return graph;
+}
+
+std::string DecodeNrbfStringRoot(std::string_view bytes) {
+    NrbfGraph graph = DecodeNrbf(bytes);
+    auto* root = std::get_if<NrbfString>(&graph.objects.at(graph.rootId));
+    if (root == nullptr) {
+        throw NrbfTypeMismatchError("the root object of the stream is not a string");
+    }
+    return std::move(root->value);
+}
+
+} // namespace pulley

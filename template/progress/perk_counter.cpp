@@ -1,0 +1,58 @@
+#include "template/progress/perk_counter.h"
+
+#include "base-kit/Utils/precondition.h"
+#include "template/progress/counter_store.h"
+#include "template/progress/int32_arithmetic.h"
+
+#include <stdexcept>
+
+namespace Talvo::PrototypeTemplate::detail {
+
+pulley::SubscriptionId PerkCounter::SubscribeOnPerkLevelChanged(PerkLevelEvent handler) {
+    Kit::BaseKit::Utils::Precondition::CheckNotNull(handler);
+    return _onPerkLevelChanged.Subscribe(std::move(handler));
+}
+
+bool PerkCounter::UnsubscribeOnPerkLevelChanged(pulley::SubscriptionId id) {
+    return _onPerkLevelChanged.Unsubscribe(id);
+}
+
+float PerkCounter::Value() const {
+    return BaseValue() + ValuePerLevel() * static_cast<float>(_level);
+}
+
+std::int32_t PerkCounter::Cost() const {
+    return WrappingAdd(BaseCost(), WrappingMultiply(_level, CostPerLevel()));
+}
+
+void PerkCounter::Init(IDataManager* dataManager) {
+    _dataManager = dataManager;
+    const std::string key = LevelKey();
+    if (_dataManager == nullptr || !_dataManager->HasData(key)) {
+        SetLevel(0);
+    } else {
+        SetLevel(pulley::ConvertToInt32(_dataManager->GetData(key)));
+    }
+}
+
+void PerkCounter::SetLevel(std::int32_t level) {
+    if (level < 0) {
+        throw std::invalid_argument("Cannot set a negative level for the perk " + PerkName());
+    }
+    if (level > MaxLevel()) {
+        level = MaxLevel();
+    }
+    _level = level;
+    _onPerkLevelChanged.Invoke(level);
+    WriteStoredInt(_dataManager, LevelKey(), _level);
+}
+
+void PerkCounter::LevelUp() {
+    SetLevel(WrappingAdd(_level, 1));
+}
+
+void PerkCounter::Reset() {
+    SetLevel(0);
+}
+
+} // namespace Talvo::PrototypeTemplate::detail

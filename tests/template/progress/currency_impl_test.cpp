@@ -1,0 +1,90 @@
+#include "engine/core/log.h"
+#include "template/progress/currency_impl.h"
+#include "template/progress/currency_so_impl.h"
+#include "tests/template/progress/counter_test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace Talvo::PrototypeTemplate {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Both currency classes behave alike; every test runs on each.
+template <class C>
+struct CurrencyTest : ::testing::Test {
+    pulley::ScopedLogCapture log;
+    testing::Journal journal;
+    testing::JournaledStore progress{journal};
+    C currency{"demo_currency"};
+
+    void Watch() {
+        currency.SubscribeOnValueChanged(
+            [this](std::int32_t v) { journal.Add("value " + std::to_string(v)); });
+    }
+};
+
+using CurrencyTypes = ::testing::Types<CurrencyImpl, CurrencySOImpl>;
+TYPED_TEST_SUITE(CurrencyTest, CurrencyTypes);
+
+TYPED_TEST(CurrencyTest, RaisesBeforeWritingTheStore) {
+    this->currency.Init(this->progress.store.get());
+    this->Watch();
+    this->currency.GainCurrency(120);
+    EXPECT_THAT(this->journal.entries,
+                ElementsAre("value 120", "store Currency_demo_currency_value=120"));
+}
+
+TYPED_TEST(CurrencyTest, SpendsOnlyWhatThereIs) {
+    const struct {
+        std::int32_t spend;
+        bool spent;
+        std::int32_t after;
+        const char* why;
+    } cases[] = {
+        {11, false, 10, "more than the amount: refused, nothing raised"},
+        {10, true, 0, "exactly the amount"},
+        {-5, true, 15, "a negative spend always succeeds and adds"},
+        {0, true, 10, "nothing"},
+    };
+    this->Watch();
+    for (const auto& c : cases) {
+        this->currency.Init(nullptr);
+        this->currency.SetCurrency(10);
+        this->journal.entries.clear();
+        EXPECT_EQ(this->currency.CanSpendCurrency(c.spend), c.spent) << c.why;
+        EXPECT_EQ(this->currency.SpendCurrency(c.spend), c.spent) << c.why;
+        EXPECT_EQ(this->currency.Value(), c.after) << c.why;
+        EXPECT_EQ(this->journal.entries.size(), c.spent ? 1u : 0u) << c.why;
+        this->journal.entries.clear();
+    }
+}
+
+TYPED_TEST(CurrencyTest, StartsFromTheSavedAmount) {
+    this->progress.data.Put("proto_demo_data.data", R"({"Currency_demo_currency_value":120})");
+    DataManagerImpl store("proto_demo_data", this->progress.data.folder);
+    this->currency.Init(&store);
+    EXPECT_EQ(this->currency.Value(), 120);
+    this->currency.Reset();
+    EXPECT_EQ(store.GetData("Currency_demo_currency_value"), pulley::StoreValue(std::int32_t{0}));
+}
+
+TYPED_TEST(CurrencyTest, StartsAtZeroAndWritesNothingOnAnEmptyStore) {
+    this->Watch();
+    this->currency.Init(this->progress.store.get());
+    EXPECT_EQ(this->currency.Value(), 0);
+    EXPECT_TRUE(this->journal.entries.empty());
+}
+
+TEST(CurrencySOImpl, TakesItsNameFromTheAsset) {
+    CurrencySOImpl unnamed;
+    EXPECT_EQ(unnamed.CurrencyName(), "");
+    EXPECT_EQ(unnamed.CurrencyKey(), "Currency__value");
+    pulley::FieldTable<CurrencySOImpl> fields;
+    CurrencySOImpl::Describe(fields);
+    EXPECT_EQ(fields.Names(), "_currencyName");
+}
+
+} // namespace
+} // namespace Talvo::PrototypeTemplate
