@@ -1,0 +1,11 @@
+// The component types of the animation module that content may name.
+#pragma once
+
+#include "engine/core/component_registry.h"
+
+namespace pulley {
+
+/// Registers "Animator" (animator.h). Worlds that build animators also need an AnimationServer.
+void RegisterAnimationComponents(ComponentRegistry& registry);
+
+} // namespace pulley
