@@ -90,6 +90,13 @@ std::string DescribeJsonKind(const Json& value) {
 
 namespace detail {
 
+std::string IndexSuffix(std::size_t index) {
+    std::string suffix = "[";
+    suffix.append(std::to_string(index));
+    suffix.push_back(']');
+    return suffix;
+}
+
 bool IsCommentKey(std::string_view key) {
     return key.starts_with("//");
 }
@@ -182,7 +189,7 @@ AnimationCurve ReadCurve(const Json& value, CompileContext& context) {
     }
     std::vector<Keyframe> keys;
     for (std::size_t i = 0; i < value.size(); ++i) {
-        CompileContext::FieldScope scope(context, "[" + std::to_string(i) + "]");
+        CompileContext::FieldScope scope(context, detail::IndexSuffix(i));
         auto n = ReadNumbers(value[i], context, 4, 2);
         if (n.size() == 3) {
             context.Fail("a key has 2 numbers (time, value) or 4 (with in and out tangents)");
@@ -223,7 +230,7 @@ Gradient ReadGradient(const Json& value, CompileContext& context) {
                 context.Fail("expected an array of [time, colour] keys");
             }
             for (std::size_t i = 0; i < member.size(); ++i) {
-                CompileContext::FieldScope element(context, "[" + std::to_string(i) + "]");
+                CompileContext::FieldScope element(context, detail::IndexSuffix(i));
                 const Json& k = member[i];
                 if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
                     context.Fail("expected a key [time, colour]");
@@ -236,7 +243,7 @@ Gradient ReadGradient(const Json& value, CompileContext& context) {
                 context.Fail("expected an array of [time, alpha] keys");
             }
             for (std::size_t i = 0; i < member.size(); ++i) {
-                CompileContext::FieldScope element(context, "[" + std::to_string(i) + "]");
+                CompileContext::FieldScope element(context, detail::IndexSuffix(i));
                 auto n = ReadNumbers(member[i], context, 2, 2);
                 alphas.push_back({n[1], n[0]});
             }

@@ -242,6 +242,9 @@ struct Codec<E> {
 
 namespace detail {
 
+/// "[i]" for field paths (built by appending: g++ 12 warns falsely on operator+ chains here).
+std::string IndexSuffix(std::size_t index);
+
 /// Reads an array of exactly `count` numbers (or, when minCount < count, at least minCount).
 std::vector<float> ReadNumbers(const Json& value, CompileContext& context, std::size_t count,
                                std::size_t minCount);
@@ -306,7 +309,7 @@ struct Codec<std::vector<X>> {
         }
         std::vector<Applier<X>> elements;
         for (std::size_t i = 0; i < value.size(); ++i) {
-            CompileContext::FieldScope scope(context, "[" + std::to_string(i) + "]");
+            CompileContext::FieldScope scope(context, detail::IndexSuffix(i));
             elements.push_back(Codec<X>::Compile(value[i], context));
         }
         // Sized once, before any element applies, so deferred references into it stay valid.
@@ -330,7 +333,7 @@ struct Codec<std::array<X, N>> {
         }
         std::vector<Applier<X>> elements;
         for (std::size_t i = 0; i < N; ++i) {
-            CompileContext::FieldScope scope(context, "[" + std::to_string(i) + "]");
+            CompileContext::FieldScope scope(context, detail::IndexSuffix(i));
             elements.push_back(Codec<X>::Compile(value[i], context));
         }
         return [elements = std::move(elements)](std::array<X, N>& target, ApplyContext& apply) {

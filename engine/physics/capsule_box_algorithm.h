@@ -1,0 +1,51 @@
+// Capsule-against-box contacts for Bullet (internal to the physics module).
+//
+// Bullet meets a capsule and a box with its general convex solver (GJK), which dominates the cost
+// of a crowd standing on a floor. Here the capsule's core segment is searched for the point of
+// least signed distance to the box (a convex function along the segment) and contacts are made
+// there and at the segment's ends, as for a sphere against a box.
+#pragma once
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <btBulletCollisionCommon.h>
+
+namespace pulley::physics_detail {
+
+class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
+public:
+    CapsuleBoxAlgorithm(btPersistentManifold* manifold,
+                        const btCollisionAlgorithmConstructionInfo& info,
+                        const btCollisionObjectWrapper* body0,
+                        const btCollisionObjectWrapper* body1, bool swapped);
+    ~CapsuleBoxAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* body0,
+                          const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
+                          btManifoldResult* result) override;
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1.0f;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+    struct CreateFunc final : public btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm*
+        CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                 const btCollisionObjectWrapper* body0,
+                                 const btCollisionObjectWrapper* body1) override;
+    };
+
+private:
+    btPersistentManifold* _manifold;
+    bool _ownsManifold = false;
+    bool _swapped;
+};
+
+/// Registers the algorithm for capsule-box pairs (both orders) with the dispatcher; `forward` and
+/// `swapped` must outlive it.
+void RegisterCapsuleBox(btCollisionDispatcher& dispatcher, CapsuleBoxAlgorithm::CreateFunc& forward,
+                        CapsuleBoxAlgorithm::CreateFunc& swapped);
+
+} // namespace pulley::physics_detail

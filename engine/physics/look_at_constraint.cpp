@@ -1,0 +1,71 @@
+#include "engine/physics/look_at_constraint.h"
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_server.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace pulley {
+
+LookAtConstraint::~LookAtConstraint() {
+    Leave();
+}
+
+void LookAtConstraint::Describe(FieldTable<LookAtConstraint>& fields) {
+    fields.Field("target", &LookAtConstraint::_target)
+        .Field("up", &LookAtConstraint::_up)
+        .Field("weight", &LookAtConstraint::_weight)
+        .Field("rotationOffset", &LookAtConstraint::_rotationOffset)
+        .Field("rotationAtRest", &LookAtConstraint::_rotationAtRest);
+}
+
+void LookAtConstraint::SetWeight(float weight) {
+    if (!(weight >= 0.0f && weight <= 1.0f)) {
+        throw std::invalid_argument("look-at weight must be in 0..1");
+    }
+    _weight = weight;
+}
+
+void LookAtConstraint::Apply() {
+    const Transform* target = _target.Get();
+    if (target == nullptr) {
+        return;
+    }
+    Transform& self = GetTransform();
+    const Vector3 forward = target->Position() - self.Position();
+    if (glm::dot(forward, forward) < 1e-12f) {
+        return;
+    }
+    const Quaternion aimed = LookRotation(forward, _up) * Euler(_rotationOffset);
+    if (_weight >= 1.0f) {
+        self.SetRotation(aimed);
+        return;
+    }
+    const Quaternion parent =
+        self.Parent() != nullptr ? self.Parent()->Rotation() : kQuaternionIdentity;
+    const Quaternion rest = parent * Euler(_rotationAtRest);
+    self.SetRotation(Slerp(rest, aimed, Clamp01(_weight)));
+}
+
+void LookAtConstraint::OnEnable() {
+    if (PhysicsServer* server = GetWorld().FindServer<PhysicsServer>()) {
+        server->AddConstraint(*this);
+        _server = server;
+    }
+}
+
+void LookAtConstraint::OnDisable() {
+    Leave();
+}
+
+void LookAtConstraint::Leave() {
+    if (_server != nullptr) {
+        _server->RemoveConstraint(*this);
+        _server = nullptr;
+    }
+}
+
+} // namespace pulley
