@@ -1,13 +1,13 @@
 #include "app/skyqueue/game.h"
 
+#include "app/skyqueue/engine_setup.h"
+#include "app/skyqueue/frontend.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/content_library.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/file_system.h"
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
-#include "engine/input/input_server.h"
-#include "engine/platform/headless/headless_backend.h"
 
 #include <fmt/format.h>
 
@@ -45,12 +45,6 @@ FrameFigures Summarise(std::vector<double> milliseconds) {
     return figures;
 }
 
-bool DisplayPresent() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
-}
-
 } // namespace
 
 int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
@@ -72,6 +66,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     pulley::ComponentRegistry registry;
+    RegisterEngineComponents(registry);
     pulley::ContentLibrary content(registry);
     try {
         content.LoadFolder(files, options.contentDir);
@@ -81,22 +76,31 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
     }
 
     pulley::World world(pulley::WorldSettings{options.seed});
-    world.EmplaceServer<pulley::InputServer>(world);
-    pulley::HeadlessSettings pacing;
-    pacing.fixedDeltaSeconds =
-        options.realtime ? std::nullopt : std::optional<double>(options.fixedDeltaSeconds);
-    pulley::HeadlessBackend backend(world, pacing);
-
-    if (!options.headless && DisplayPresent()) {
-        out << "skyqueue: this build has no window backend yet; running headless\n";
+    std::unique_ptr<Frontend> frontend;
+    try {
+        AddEngineServers(world, settings, options);
+        frontend = MakeFrontend(world, options);
+    } catch (const std::exception& e) {
+        err << "skyqueue: " << e.what() << '\n';
+        return 4;
     }
-    pulley::BuildScene(world, content.GetScene(kFirstScene));
-    const std::int64_t frames = options.frames.value_or(kDefaultHeadlessFrames);
-    backend.RunFrames(frames);
 
-    const FrameFigures figures = Summarise(backend.FrameMilliseconds());
-    out << fmt::format("skyqueue: headless run of scene '{}' (engine pulley-1.00.00, seed {})\n",
-                       kFirstScene, options.seed);
+    pulley::BuildScene(world, content.GetScene(kFirstScene));
+    const std::int64_t frames =
+        options.screenshot
+            ? options.screenshotFrame
+            : options.frames.value_or(frontend->HasWindow() ? INT64_MAX : kDefaultHeadlessFrames);
+    for (std::int64_t frame = 0; frame < frames && !frontend->QuitRequested(); ++frame) {
+        frontend->StepFrame();
+    }
+    if (options.screenshot && !frontend->SaveScreenshot(*options.screenshot)) {
+        err << "skyqueue: cannot write the screenshot " << *options.screenshot << '\n';
+        return 5;
+    }
+
+    const FrameFigures figures = Summarise(frontend->FrameMilliseconds());
+    out << fmt::format("skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {})\n",
+                       frontend->HasWindow() ? "window" : "headless", kFirstScene, options.seed);
     out << fmt::format("  frames {}, game time {:.2f} s, objects {}, routines running {}\n",
                        world.GetClock().FrameCount(), world.GetClock().Time(), world.ObjectCount(),
                        world.Routines().RunningCount());

@@ -26,6 +26,11 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exit
     app.add_option("--settings", options.settings,
                    "Settings file (JSON); default $SKYQUEUE_SETTINGS, else none");
     app.add_option("--content", options.contentDir, "Content folder")->capture_default_str();
+    app.add_flag("--offline", options.offline, "The platform reports no network");
+    app.add_option("--screenshot", options.screenshot,
+                   "Write a PNG of frame --at-frame, then end the run (needs a display)");
+    app.add_option("--at-frame", options.screenshotFrame, "Frame of the screenshot (default 120)")
+        ->check(CLI::PositiveNumber);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

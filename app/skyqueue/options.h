@@ -20,6 +20,11 @@ struct Options {
     std::optional<std::string> settings;
     /// The content folder (templates, scenes); defaults to the one beside the sources.
     std::string contentDir;
+    /// The platform reports no network.
+    bool offline = false;
+    /// Writes a PNG of frame `screenshotFrame` (a window is needed), then the run ends.
+    std::optional<std::string> screenshot;
+    std::int64_t screenshotFrame = 120;
 };
 
 /// Parses argv. Returns nullopt after printing help or a usage error; `exitCode` says which.
