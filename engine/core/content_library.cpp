@@ -66,7 +66,7 @@ public:
         Json document;
         try {
             document = Json::parse(_source._text);
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) { // a parse error, or a number out of range
             Fail("", "not valid JSON: " + std::string(e.what()));
         }
         if (!document.is_object()) {

@@ -53,7 +53,7 @@ Settings Settings::FromJsonText(std::string_view text, std::string_view sourceNa
     nlohmann::ordered_json values;
     try {
         values = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) { // parse errors and number overflow
         throw SettingsError(fmt::format("settings file '{}' is not valid JSON: {}", sourceName,
                                         ParserMessage(error)));
     }

@@ -452,7 +452,7 @@ ScriptedInput ScriptedInput::FromJson(std::string_view text) {
     Json root;
     try {
         root = Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) { // a parse error, or a number out of range
         throw std::invalid_argument(std::string("scripted input: not valid JSON: ") + error.what());
     }
     if (!root.is_object()) {

@@ -212,7 +212,7 @@ void MaterialLibrary::LoadJson(std::string_view text, const std::string& file) {
     Json document;
     try {
         document = Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) { // a parse error, or a number out of range
         throw ContentError(file, "", "", std::string("not valid JSON: ") + error.what());
     }
     if (!document.is_object()) {

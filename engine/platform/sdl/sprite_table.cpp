@@ -213,7 +213,7 @@ void SpriteTable::LoadJson(std::string_view text, const std::string& file) {
     Json document;
     try {
         document = Json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) { // a parse error, or a number out of range
         throw ContentError(file, "", "", std::string("malformed JSON: ") + e.what());
     }
     if (!document.is_object()) {

@@ -530,5 +530,13 @@ TEST(ContentLibrary, OnlyABehaviourCanBeAuthoredSwitchedOff) {
         R"({"root": {"name": "A", "components": [{"type": "Motor", "enabled": false}]}})")}));
 }
 
+TEST(ContentLibrary, ANumberTooLargeForADoubleStopsLoadingWithAContentError) {
+    const std::optional<ContentError> error =
+        CompileError({Object("huge", R"({"root": {"name": "A", "position": [1e999, 0, 0]}})")});
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->File(), "templates/huge.json");
+    EXPECT_THAT(error->Reason(), HasSubstr("not valid JSON"));
+}
+
 } // namespace
 } // namespace pulley

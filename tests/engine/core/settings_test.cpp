@@ -187,3 +187,20 @@ TEST(Settings, ChoosePathPrefersTheFlagThenTheEnvironment) {
 
 } // namespace
 } // namespace pulley
+
+namespace pulley {
+namespace {
+
+// A number beyond the double range is not a parse error to the JSON reader but an overflow; it
+// must still come out as the one clear settings error, never an escaped exception.
+TEST(Settings, ANumberTooLargeForADoubleIsAClearError) {
+    try {
+        (void)Settings::FromJsonText(R"({"AndroidSdkInt": 1e999})", "/x/s.json");
+        FAIL() << "expected a SettingsError";
+    } catch (const SettingsError& error) {
+        EXPECT_NE(std::string(error.what()).find("/x/s.json"), std::string::npos) << error.what();
+    }
+}
+
+} // namespace
+} // namespace pulley

@@ -460,3 +460,15 @@ TEST(ScriptedInput, BadJsonThrowsNamingTheEventAndTheProblem) {
 
 } // namespace
 } // namespace pulley
+
+namespace pulley {
+namespace {
+
+TEST(ScriptedInput, ANumberTooLargeForADoubleIsRefusedAsBadInput) {
+    EXPECT_THROW(
+        ScriptedInput::FromJson(R"({"events": [{"t": 1e999, "key": "down", "name": "A"}]})"),
+        std::invalid_argument);
+}
+
+} // namespace
+} // namespace pulley
