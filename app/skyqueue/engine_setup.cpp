@@ -13,6 +13,8 @@
 #include "engine/ui/debug_options.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_server.h"
+#include "template/flow/template_flow_components.h"
+#include "template/ui/template_ui_components.h"
 
 namespace skyqueue {
 
@@ -21,6 +23,8 @@ void RegisterEngineComponents(pulley::ComponentRegistry& registry) {
     pulley::RegisterPhysicsComponents(registry);
     pulley::RegisterAnimationComponents(registry);
     pulley::RegisterUiComponents(registry);
+    Talvo::PrototypeTemplate::RegisterTemplateUiComponents(registry);
+    Talvo::PrototypeTemplate::RegisterTemplateFlowComponents(registry);
 }
 
 void AddEngineServers(pulley::World& world, const pulley::Settings& settings,

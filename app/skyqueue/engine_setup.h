@@ -9,7 +9,8 @@
 
 namespace skyqueue {
 
-/// Registers every engine component type (render, physics, animation, interface).
+/// Registers every component type content may use: the engine's (render, physics, animation,
+/// interface) and the prototype layer's.
 void RegisterEngineComponents(pulley::ComponentRegistry& registry);
 
 /// Adds the servers to a fresh world. The animation server comes before the render server so

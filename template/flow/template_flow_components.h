@@ -1,0 +1,14 @@
+// The game flow's component types, for content to name.
+#pragma once
+
+namespace pulley {
+class ComponentRegistry;
+}
+
+namespace Talvo::PrototypeTemplate {
+
+/// Registers DemoCameraManager under that name. Throws std::logic_error when a name is already
+/// taken.
+void RegisterTemplateFlowComponents(pulley::ComponentRegistry& registry);
+
+} // namespace Talvo::PrototypeTemplate
