@@ -1,5 +1,6 @@
 #include "app/skyqueue-kit/kit.h"
 
+#include "app/skyqueue-kit/events_commands.h"
 #include "app/skyqueue-kit/iid_commands.h"
 #include "app/skyqueue-kit/kit_error.h"
 #include "app/skyqueue-kit/save_commands.h"
@@ -22,6 +23,7 @@ struct Arguments {
     std::string store;
     std::string key;
     std::string file;
+    std::string body;
     std::optional<std::string> intValue;
     std::optional<std::string> floatValue;
     std::optional<std::string> boolValue;
@@ -64,7 +66,8 @@ int RunKit(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     Arguments args;
     std::function<void()> run;
 
-    CLI::App app{"skyqueue-kit: inspect and edit Sky Queue's save stores and installation id."};
+    CLI::App app{"skyqueue-kit: inspect and edit Sky Queue's save stores, event file and "
+                 "installation id."};
     app.require_subcommand(1);
 
     CLI::App* save = app.add_subcommand("save", "Save stores of a data folder");
@@ -97,6 +100,17 @@ int RunKit(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     CLI::App* iidGet = iid->add_subcommand("get", "Read the identifier, or create it, as the game");
     iidGet->add_option("--data-dir", args.dataDir, "The game's data folder")->required();
     iidGet->callback([&] { run = [&] { IidGet(fileSystem, Absolute(args.dataDir), out); }; });
+
+    CLI::App* events = app.add_subcommand("events", "The event file of the persisted events");
+    events->require_subcommand(1);
+    CLI::App* dump = events->add_subcommand("dump", "Print the stored events as the JSON body");
+    dump->add_option("FILE", args.file, "An event file (event-storage-path-4.dat)")->required();
+    dump->callback([&] { run = [&] { EventsDump(fileSystem, Absolute(args.file), out); }; });
+    CLI::App* write = events->add_subcommand("write", "Write an event file from a JSON body");
+    write->add_option("--from", args.body, "A batch body: {\"events\":[...]}")->required();
+    write->add_option("FILE", args.file, "The event file to write")->required();
+    write->callback(
+        [&] { run = [&] { EventsWrite(fileSystem, Absolute(args.body), Absolute(args.file)); }; });
 
     try {
         app.parse(argc, argv);

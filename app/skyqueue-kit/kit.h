@@ -5,6 +5,10 @@
 //   skyqueue-kit save set    --data-dir D --store NAME KEY (--int V | --float V | --bool V |
 //                                                           --string V)
 //   skyqueue-kit save remove --data-dir D --store NAME KEY
+//   skyqueue-kit events dump FILE                            the stored events as the JSON body
+//                                                           the game would post (one line)
+//   skyqueue-kit events write --from BODY.json FILE          an event file from such a body
+//                                                           (strings, integers, booleans, null)
 //   skyqueue-kit iid show FILE                               the identifier held in the file
 //   skyqueue-kit iid get --data-dir D                        what the game does: read or create
 //

@@ -2,9 +2,12 @@
 
 #include "engine/core/utf8.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace pulley {
 
@@ -135,15 +138,158 @@ std::string FormatFloat(F value, int shortPrecision, int longPrecision) {
     return text;
 }
 
-void AppendUnicodeEscape(std::string& out, char32_t codePoint) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        out += kHex[(codePoint >> shift) & 0xF];
+// How each byte of a string is written: as it is, as a backslash and a letter, as \u00XX, or as
+// the first byte of a multi-byte UTF-8 sequence.
+enum EscapeClass : std::uint8_t { kAsIs, kShort, kUnicode, kLead };
+
+constexpr std::array<std::uint8_t, 256> kEscapeClass = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (std::size_t c = 0; c < 0x20; ++c) {
+        table[c] = kUnicode;
     }
+    for (const unsigned char c : {'"', '\\', '\b', '\t', '\n', '\f', '\r'}) {
+        table[c] = kShort;
+    }
+    for (std::size_t c = 0x80; c < 0x100; ++c) {
+        table[c] = kLead;
+    }
+    return table;
+}();
+
+constexpr std::array<char, 256> kShortEscape = [] {
+    std::array<char, 256> table{};
+    table['"'] = '"';
+    table['\\'] = '\\';
+    table['\b'] = 'b';
+    table['\t'] = 't';
+    table['\n'] = 'n';
+    table['\f'] = 'f';
+    table['\r'] = 'r';
+    return table;
+}();
+
+char* WriteUnicodeEscape(char* to, char32_t codePoint) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    *to++ = '\\';
+    *to++ = 'u';
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        *to++ = kHex[(codePoint >> shift) & 0xF];
+    }
+    return to;
+}
+
+// Scanning eight bytes at a time. The words are read in memory order, so the first flagged byte
+// is the lowest one only on little-endian targets; others scan byte by byte.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+constexpr bool kWordScan = std::endian::native == std::endian::little;
+
+/// 0x80 in each byte of `v` that is zero, exactly (no borrow crosses bytes).
+std::uint64_t ZeroBytes(std::uint64_t v) {
+    return ~(((v & kLowBits) + kLowBits) | v | kLowBits);
+}
+/// 0x80 in each byte that is '"' or '\'.
+std::uint64_t QuotesAndBackslashes(std::uint64_t v) {
+    return ZeroBytes(v ^ (kOnes * '"')) | ZeroBytes(v ^ (kOnes * '\\'));
+}
+/// Non-zero when a byte is below 0x20 or above 0x7F (may flag a byte after the first such one too;
+/// never misses the first).
+std::uint64_t ControlsOrHighBytes(std::uint64_t v) {
+    return ((v - kOnes * 0x20) | v) & kHighBits;
+}
+std::uint64_t Word(const char* at) {
+    std::uint64_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
 }
 
 } // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    // One pass into room for the text as it is plus some slack; the output grows only when the
+    // escapes use up the slack. Words without control, non-ASCII, quote or backslash bytes (the
+    // bulk of any text) are handled eight bytes at a time.
+    constexpr std::size_t kSlack = 32;
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    const std::size_t start = out.size();
+    out.resize(start + size + 2 + kSlack);
+    char* to = out.data() + start;
+    std::size_t slack = kSlack; // what escapes may still add without growing
+    const auto reserveFor = [&](std::size_t growth) {
+        if (growth > slack) {
+            const std::size_t written = static_cast<std::size_t>(to - out.data());
+            const std::size_t more = std::max(growth, size / 8 + kSlack);
+            out.resize(out.size() + more);
+            to = out.data() + written;
+            slack += more;
+        }
+        slack -= growth;
+    };
+    *to++ = '"';
+    std::size_t i = 0;
+    while (i < size) {
+        if (kWordScan && i + 8 <= size) {
+            const std::uint64_t v = Word(data + i);
+            if (ControlsOrHighBytes(v) == 0) {
+                const std::uint64_t special = QuotesAndBackslashes(v);
+                if (special == 0) {
+                    std::memcpy(to, data + i, 8);
+                    to += 8;
+                    i += 8;
+                    continue;
+                }
+                // Copy up to the first quote or backslash, escape it, go on after it.
+                const auto plain = static_cast<std::size_t>(std::countr_zero(special) / 8);
+                std::memcpy(to, data + i, plain);
+                to += plain;
+                reserveFor(1);
+                *to++ = '\\';
+                *to++ = data[i + plain];
+                i += plain + 1;
+                continue;
+            }
+        }
+        const auto c = static_cast<unsigned char>(data[i]);
+        switch (kEscapeClass[c]) {
+        case kAsIs:
+            *to++ = static_cast<char>(c);
+            ++i;
+            break;
+        case kShort:
+            reserveFor(1);
+            *to++ = '\\';
+            *to++ = kShortEscape[c];
+            ++i;
+            break;
+        case kUnicode:
+            reserveFor(5);
+            to = WriteUnicodeEscape(to, c);
+            ++i;
+            break;
+        default: {
+            char32_t codePoint;
+            const std::size_t length = DecodeUtf8(text, i, codePoint);
+            if (length == 0) {
+                out.resize(start); // nothing appended
+                throw JsonWriteError("JSON text must be UTF-8; byte " + std::to_string(i) +
+                                     " of a string is not");
+            }
+            if (codePoint == 0x85 || codePoint == 0x2028 || codePoint == 0x2029) {
+                reserveFor(6 - length);
+                to = WriteUnicodeEscape(to, codePoint);
+            } else {
+                std::memcpy(to, data + i, length);
+                to += length;
+            }
+            i += length;
+        }
+        }
+    }
+    *to++ = '"';
+    out.resize(static_cast<std::size_t>(to - out.data()));
+}
 
 std::string FormatJsonFloat32(float value) {
     return FormatFloat(value, 7, 9);
@@ -151,53 +297,6 @@ std::string FormatJsonFloat32(float value) {
 
 std::string FormatJsonFloat64(double value) {
     return FormatFloat(value, 15, 17);
-}
-
-void AppendJsonString(std::string& out, std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '"';
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t codePoint;
-        const std::size_t length = DecodeUtf8(text, i, codePoint);
-        if (length == 0) {
-            throw JsonWriteError("JSON text must be UTF-8; byte " + std::to_string(i) +
-                                 " of a string is not");
-        }
-        switch (codePoint) {
-        case U'"':
-            quoted += "\\\"";
-            break;
-        case U'\\':
-            quoted += "\\\\";
-            break;
-        case U'\b':
-            quoted += "\\b";
-            break;
-        case U'\t':
-            quoted += "\\t";
-            break;
-        case U'\n':
-            quoted += "\\n";
-            break;
-        case U'\f':
-            quoted += "\\f";
-            break;
-        case U'\r':
-            quoted += "\\r";
-            break;
-        default:
-            if (codePoint < 0x20 || codePoint == 0x85 || codePoint == 0x2028 ||
-                codePoint == 0x2029) {
-                AppendUnicodeEscape(quoted, codePoint);
-            } else {
-                quoted.append(text, i, length);
-            }
-        }
-        i += length;
-    }
-    quoted += '"';
-    out += quoted;
 }
 
 void JsonWriter::BeforeValue() {

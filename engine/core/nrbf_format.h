@@ -3,13 +3,17 @@
 //
 // A stream is a serialization header record, then records, then a message-end record; all
 // integers are little-endian and strings are UTF-8 with a 7-bit variable-length byte count.
-// Pulley reads and writes only the object graphs the game stores, never arbitrary types: today a
-// string root (the installation id file). The record and type codes below are the full set of
-// the format so that readers for class records (a list of events) can be added beside it.
+// Pulley reads and writes only the object graphs the game stores, never arbitrary types: a
+// string root (the installation id file) and class graphs such as the list of events
+// (nrbf_graph.h); class names are data to compare, never types to load. The record and type codes
+// below are the full set of the format.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace pulley {
 
@@ -66,6 +70,62 @@ enum class NrbfPrimitiveType : std::uint8_t {
     UInt64 = 16,
     Null = 17,
     String = 18,
+};
+
+/// How a class member or an array element is typed (MemberTypeInfo, or the element type of a
+/// BinaryArray): the binary type plus its additional information.
+struct NrbfMemberType {
+    NrbfBinaryType binaryType = NrbfBinaryType::Object;
+    /// For Primitive and PrimitiveArray.
+    NrbfPrimitiveType primitiveType = NrbfPrimitiveType::Int32;
+    /// For SystemClass and Class: the class's full name.
+    std::string className;
+    /// For Class: the id of the BinaryLibrary record of its library.
+    std::int32_t libraryId = 0;
+
+    static NrbfMemberType Primitive(NrbfPrimitiveType type) {
+        NrbfMemberType member;
+        member.binaryType = NrbfBinaryType::Primitive;
+        member.primitiveType = type;
+        return member;
+    }
+    static NrbfMemberType String() {
+        NrbfMemberType member;
+        member.binaryType = NrbfBinaryType::String;
+        return member;
+    }
+    static NrbfMemberType Object() { return {}; }
+    static NrbfMemberType ObjectArray() {
+        NrbfMemberType member;
+        member.binaryType = NrbfBinaryType::ObjectArray;
+        return member;
+    }
+    static NrbfMemberType SystemClass(std::string name) {
+        NrbfMemberType member;
+        member.binaryType = NrbfBinaryType::SystemClass;
+        member.className = std::move(name);
+        return member;
+    }
+    static NrbfMemberType Class(std::string name, std::int32_t libraryId) {
+        NrbfMemberType member;
+        member.binaryType = NrbfBinaryType::Class;
+        member.className = std::move(name);
+        member.libraryId = libraryId;
+        return member;
+    }
+
+    friend bool operator==(const NrbfMemberType&, const NrbfMemberType&) = default;
+};
+
+/// A class's metadata as a class record declares it: its full name, its library (0 for a system
+/// class of the runtime's core library, which has no library record), member names and types.
+struct NrbfClassMetadata {
+    std::string name;
+    std::int32_t libraryId = 0;
+    std::vector<std::string> memberNames;
+    std::vector<NrbfMemberType> memberTypes;
+
+    friend bool operator==(const NrbfClassMetadata&, const NrbfClassMetadata&) = default;
 };
 
 /// The only format version there is: 1.0.

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
 #include <limits>
 
 namespace pulley {
@@ -31,27 +32,9 @@ void NrbfReader::Fail(const std::string& what) const {
     throw NrbfFormatError(fmt::format("{} at byte {}", what, _position));
 }
 
-std::string_view NrbfReader::Take(std::size_t count, const char* what) {
-    if (count > _bytes.size() - _position) {
-        Fail(fmt::format("truncated stream: {} needs {} bytes, {} left", what, count,
-                         _bytes.size() - _position));
-    }
-    const std::string_view taken = _bytes.substr(_position, count);
-    _position += count;
-    return taken;
-}
-
-std::uint8_t NrbfReader::ReadByte() {
-    return static_cast<std::uint8_t>(Take(1, "a byte")[0]);
-}
-
-std::int32_t NrbfReader::ReadInt32() {
-    const std::string_view b = Take(4, "a 32-bit integer");
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | static_cast<std::uint8_t>(b[static_cast<std::size_t>(i)]);
-    }
-    return static_cast<std::int32_t>(value);
+void NrbfReader::FailTruncated(std::size_t count, const char* what) const {
+    Fail(fmt::format("truncated stream: {} needs {} bytes, {} left", what, count,
+                     _bytes.size() - _position));
 }
 
 std::int64_t NrbfReader::ReadInt64() {
@@ -72,7 +55,7 @@ NrbfRecordType NrbfReader::ReadRecordType() {
     return static_cast<NrbfRecordType>(value);
 }
 
-std::string NrbfReader::ReadLengthPrefixedString() {
+std::string_view NrbfReader::ReadLengthPrefixedBytes() {
     std::uint64_t length = 0;
     for (int shift = 0;; shift += 7) {
         if (shift > 28) {
@@ -87,7 +70,28 @@ std::string NrbfReader::ReadLengthPrefixedString() {
     if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
         Fail(fmt::format("string length {} beyond 2^31 - 1", length));
     }
-    return ReplaceInvalidUtf8(Take(static_cast<std::size_t>(length), "a string"));
+    return Take(static_cast<std::size_t>(length), "a string");
+}
+
+bool NrbfReader::IsUtf8(std::string_view bytes) {
+    // Almost every stored string is ASCII: check eight bytes at a time before decoding.
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t block;
+        std::memcpy(&block, bytes.data() + i, sizeof block);
+        if ((block & 0x8080808080808080ull) != 0) {
+            break;
+        }
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) {
+        ++i;
+    }
+    return i == bytes.size() || IsValidUtf8(bytes.substr(i));
+}
+
+std::string NrbfReader::ReadLengthPrefixedString() {
+    const std::string_view bytes = ReadLengthPrefixedBytes();
+    return IsUtf8(bytes) ? std::string(bytes) : ReplaceInvalidUtf8(bytes);
 }
 
 NrbfGraph DecodeNrbf(std::string_view bytes) {

@@ -24,9 +24,17 @@ public:
 
     std::size_t Position() const { return _position; }
     bool AtEnd() const { return _position == _bytes.size(); }
+    std::size_t Remaining() const { return _bytes.size() - _position; }
 
-    std::uint8_t ReadByte();
-    std::int32_t ReadInt32();
+    std::uint8_t ReadByte() { return static_cast<std::uint8_t>(Take(1, "a byte")[0]); }
+    std::int32_t ReadInt32() {
+        const std::string_view b = Take(4, "a 32-bit integer");
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) {
+            value = (value << 8) | static_cast<std::uint8_t>(b[static_cast<std::size_t>(i)]);
+        }
+        return static_cast<std::int32_t>(value);
+    }
     std::int64_t ReadInt64();
     /// A record type byte; throws for a value the format does not define.
     NrbfRecordType ReadRecordType();
@@ -34,12 +42,25 @@ public:
     /// bit marking that another byte follows, at most 2^31 - 1), then that many bytes of UTF-8.
     /// Malformed UTF-8 is replaced by U+FFFD, as the format's usual decoder does.
     std::string ReadLengthPrefixedString();
+    /// The same string's bytes as they are in the stream (a view into it), not checked as UTF-8.
+    std::string_view ReadLengthPrefixedBytes();
+
+    /// True when `bytes` are well-formed UTF-8; fast for ASCII.
+    static bool IsUtf8(std::string_view bytes);
 
     /// Throws NrbfFormatError "<what> at byte <Position()>".
     [[noreturn]] void Fail(const std::string& what) const;
 
 private:
-    std::string_view Take(std::size_t count, const char* what);
+    std::string_view Take(std::size_t count, const char* what) {
+        if (count > _bytes.size() - _position) [[unlikely]] {
+            FailTruncated(count, what);
+        }
+        const std::string_view taken = _bytes.substr(_position, count);
+        _position += count;
+        return taken;
+    }
+    [[noreturn]] void FailTruncated(std::size_t count, const char* what) const;
 
     std::string_view _bytes;
     std::size_t _position = 0;

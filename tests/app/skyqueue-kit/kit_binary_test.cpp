@@ -81,6 +81,18 @@ TEST_F(KitBinaryTest, CreatesAndShowsTheInstallationId) {
     EXPECT_EQ(RunProgram("iid show '" + (dir / "game_event_iid.dat").string() + "'").out, get.out);
 }
 
+TEST_F(KitBinaryTest, WritesAndDumpsAnEventFile) {
+    const std::string body = R"({"events":[{"event_type":"a","value":"b","n":1,"on":true}]})";
+    { std::ofstream(dir / "body.json", std::ios::binary) << body; }
+    const std::string file = "'" + (dir / "event-storage-path-4.dat").string() + "'";
+    const Result write =
+        RunProgram("events write --from '" + (dir / "body.json").string() + "' " + file);
+    ASSERT_EQ(write.code, 0) << write.out;
+    const Result dump = RunProgram("events dump " + file);
+    EXPECT_EQ(dump.code, 0);
+    EXPECT_EQ(dump.out, body + "\n");
+}
+
 TEST_F(KitBinaryTest, AUsageErrorExitsWithTwo) {
     EXPECT_EQ(RunProgram("save").code, 2);
 }

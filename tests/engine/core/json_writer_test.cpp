@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace pulley {
 namespace {
@@ -171,6 +173,63 @@ TEST(JsonWriter, RefusesMisuse) {
         EXPECT_THROW(w.Float32(std::nanf("")), JsonWriteError);
         w.EndArray();
         EXPECT_EQ(w.Text(), "[]") << "a refused value leaves nothing behind";
+    }
+}
+
+} // namespace
+} // namespace pulley
+
+namespace pulley {
+namespace {
+
+// The escape of one character, spelled out from the rules.
+std::string Escaped(const std::string& character) {
+    static const std::map<std::string, std::string> special = {{"\"", "\\\""},
+                                                               {"\\", "\\\\"},
+                                                               {"\b", "\\b"},
+                                                               {"\t", "\\t"},
+                                                               {"\n", "\\n"},
+                                                               {"\f", "\\f"},
+                                                               {"\r", "\\r"},
+                                                               {"\x01", "\\u0001"},
+                                                               {"\x1f", "\\u001f"},
+                                                               {"\xC2\x85", "\\u0085"},
+                                                               {"\xE2\x80\xA8", "\\u2028"},
+                                                               {"\xE2\x80\xA9", "\\u2029"}};
+    const auto found = special.find(character);
+    return found == special.end() ? character : found->second;
+}
+
+TEST(AppendJsonString, EscapesEveryCharacterAtEveryPlaceOfALongText) {
+    // Long texts are scanned eight bytes at a time: put each special character (and plain
+    // multi-byte ones) at every offset of a word, between plain ASCII.
+    const std::vector<std::string> characters = {
+        "\"",           "\\",           "\b",       "\t",           "\n",
+        "\f",           "\r",           "\x01",     "\x1f",         "\xC2\x85",
+        "\xE2\x80\xA8", "\xE2\x80\xA9", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x9A\x80",
+        "\xC2\x84",     "\xE2\x80\xAA"};
+    for (const std::string& character : characters) {
+        for (std::size_t offset = 0; offset < 17; ++offset) {
+            const std::string text =
+                std::string(offset, 'a') + character + std::string(20, 'b') + character + "c";
+            const std::string expected = "\"" + std::string(offset, 'a') + Escaped(character) +
+                                         std::string(20, 'b') + Escaped(character) + "c\"";
+            std::string out = "x";
+            AppendJsonString(out, text);
+            EXPECT_EQ(out, "x" + expected) << "offset " << offset;
+        }
+    }
+}
+
+TEST(AppendJsonString, RefusesMalformedUtf8AnywhereAndAppendsNothing) {
+    for (std::size_t offset = 0; offset < 17; ++offset) {
+        for (const std::string& bad :
+             {std::string("\xFF"), std::string("\xC3"), std::string("\xED\xA0\x80")}) {
+            std::string out = "x";
+            EXPECT_THROW(AppendJsonString(out, std::string(offset, 'a') + bad + "0123456789"),
+                         JsonWriteError);
+            EXPECT_EQ(out, "x");
+        }
     }
 }
 

@@ -62,3 +62,80 @@ TEST(NrbfWriter, WritesLittleEndianIntegers) {
 
 } // namespace
 } // namespace pulley
+
+namespace pulley {
+namespace {
+
+std::string HexOf(const std::string& bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : bytes) {
+        text += kHex[static_cast<unsigned char>(c) >> 4];
+        text += kHex[static_cast<unsigned char>(c) & 0xF];
+    }
+    return text;
+}
+
+TEST(NrbfWriter, WritesClassRecordsWithTheirMemberTypes) {
+    NrbfClassMetadata metadata;
+    metadata.name = "C";
+    metadata.libraryId = 2;
+    metadata.memberNames = {"a", "b"};
+    metadata.memberTypes = {NrbfMemberType::Primitive(NrbfPrimitiveType::Int32),
+                            NrbfMemberType::Class("D", 2)};
+    NrbfWriter writer;
+    writer.WriteClassWithMembersAndTypes(5, metadata);
+    // 05, id 5, "C", 2 members "a" "b", types Primitive Class, then Int32 and ("D", library 2),
+    // then the library id.
+    EXPECT_EQ(HexOf(writer.Bytes()), "05"
+                                     "05000000"
+                                     "0143"
+                                     "02000000"
+                                     "0161"
+                                     "0162"
+                                     "0004"
+                                     "08"
+                                     "0144"
+                                     "02000000"
+                                     "02000000");
+    metadata.libraryId = 0;
+    NrbfWriter system;
+    system.WriteClassWithMembersAndTypes(5, metadata);
+    EXPECT_EQ(HexOf(system.Bytes()).substr(0, 2), "04") << "a system class";
+    EXPECT_EQ(system.Bytes().size(), writer.Bytes().size() - 4) << "without a library id";
+}
+
+TEST(NrbfWriter, WritesRunsOfNullsInTheShortestRecord) {
+    const std::pair<int, std::string> cases[] = {
+        {1, "0A"}, {2, "0D02"}, {255, "0DFF"}, {256, "0E00010000"}};
+    for (const auto& [count, hex] : cases) {
+        NrbfWriter writer;
+        writer.WriteNullRun(count);
+        EXPECT_EQ(HexOf(writer.Bytes()), hex) << count;
+    }
+    NrbfWriter writer;
+    EXPECT_THROW(writer.WriteNullRun(0), std::invalid_argument);
+}
+
+TEST(NrbfWriter, WritesSingleDimensionArraysAndTypedPrimitives) {
+    NrbfWriter writer;
+    writer.WriteSingleBinaryArray(3, 4, NrbfMemberType::SystemClass("S"));
+    writer.WriteMemberPrimitiveInt64(-2);
+    writer.WriteMemberPrimitiveBoolean(true);
+    EXPECT_EQ(HexOf(writer.Bytes()), "07"
+                                     "03000000"
+                                     "00"
+                                     "01000000"
+                                     "04000000"
+                                     "03"
+                                     "0153"
+                                     "08"
+                                     "09"
+                                     "FEFFFFFFFFFFFFFF"
+                                     "08"
+                                     "01"
+                                     "01");
+}
+
+} // namespace
+} // namespace pulley

@@ -7,7 +7,7 @@
 //   false false CnDevUrl
 #pragma once
 
-#include "base-kit/MarketDistributions/url_pack.h"
+#include "base-kit/Network/url_pack.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "base-kit/MarketDistributions/url_library.h"
+#include "base-kit/Network/url_library.h"
 
 namespace Talvo::Kit::BaseKit::Network {
 

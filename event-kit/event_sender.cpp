@@ -1,0 +1,343 @@
+#include "event-kit/event_sender.h"
+
+#include "base-kit/Utils/precondition.h"
+#include "engine/core/log.h"
+#include "event-kit/advertising_id_utils.h"
+#include "event-kit/batch_outcome.h"
+#include "event-kit/local_attribution_sdk.h"
+#include "event-kit/query.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Talvo::Kit::EventKit {
+
+namespace {
+
+using Kit::BaseKit::Utils::Precondition;
+
+template <class T>
+T Checked(T value) {
+    Precondition::CheckNotNull(value);
+    return value;
+}
+
+/// Keeps the newest `limit` events: drops from the front.
+void KeepNewest(std::vector<Event>& events, std::size_t limit) {
+    if (events.size() > limit) {
+        events.erase(events.begin(),
+                     events.begin() + static_cast<std::ptrdiff_t>(events.size() - limit));
+    }
+}
+
+constexpr std::size_t kMaximumPersisted =
+    static_cast<std::size_t>(EventSender::MaximumNumberOfEventsPersisted);
+
+} // namespace
+
+const pulley::WaitForSeconds EventSender::WaitDebounceTime{EventSender::SendJobDebounceTime};
+
+EventSender::EventSender(pulley::Component* host,
+                         std::shared_ptr<Kit::BaseKit::Devices::DeviceManager> deviceManager,
+                         EventSenderPlatform platform)
+    : _routineHost(Checked(host))
+    , _deviceManager(Checked(std::move(deviceManager)))
+    , _net(&host->GetWorld().GetServer<pulley::NetServer>())
+    , _device(&host->GetWorld().GetServer<pulley::DeviceServer>())
+    , _advertising(&host->GetWorld().GetServer<pulley::AdvertisingIdServer>())
+    , _dataFolder(std::move(platform.dataFolder))
+    , _attribution(platform.attribution ? std::move(platform.attribution)
+                                        : std::make_shared<LocalAttributionSdk>(_dataFolder))
+    , _utcNow(platform.utcNow ? std::move(platform.utcNow)
+                              : [] { return std::chrono::system_clock::now(); }) {}
+
+EventSender::~EventSender() {
+    *_self = nullptr;
+    _sendJobRoutine.Stop();
+    for (const auto& post : _posts) {
+        post->routine.Stop();
+    }
+}
+
+std::int64_t EventSender::LocalTimestampMillis(std::chrono::system_clock::time_point utc) {
+    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+    const std::int64_t ticks =
+        std::chrono::duration_cast<Ticks>(utc - std::chrono::system_clock::time_point{}).count();
+    return static_cast<std::int64_t>(static_cast<double>(ticks) / 10000.0);
+}
+
+void EventSender::CheckInitialized() const {
+    if (!_initialized) {
+        throw std::logic_error(std::string(NotInitializedMessage));
+    }
+}
+
+std::string EventSender::InstallationId() const {
+    return _installationIdProvider ? _installationIdProvider->GetInstallationId() : std::string();
+}
+
+std::size_t EventSender::PostsInFlight() const {
+    return static_cast<std::size_t>(std::count_if(
+        _posts.begin(), _posts.end(), [](const auto& post) { return post->routine.IsRunning(); }));
+}
+
+// ---- initialisation ------------------------------------------------------------------------
+
+void EventSender::Initialize(
+    std::shared_ptr<Kit::BaseKit::InstallationIdProvider> installationIdProvider, bool prod,
+    bool wwConfig, std::optional<std::string> attributionKey, std::string eventUrl,
+    std::string xAppKey, std::string iOSAppId) {
+    if (_initialized) {
+        throw std::logic_error(std::string(InitializeTwiceMessage));
+    }
+    Precondition::CheckNotNull(installationIdProvider);
+    _installationIdProvider = std::move(installationIdProvider);
+    this->xAppKey = std::move(xAppKey);
+    _iOSAppId = std::move(iOSAppId);
+    this->attributionKey = std::move(attributionKey);
+    this->eventUrl = std::move(eventUrl);
+    _prod = prod;
+    _wwConfig = wwConfig;
+
+    _eventStorage = std::make_unique<EventStorage>(_dataFolder);
+    _persistedEvents = _eventStorage->GetSavedEvents();
+    if (_persistedEvents.size() > kMaximumPersisted) {
+        pulley::Log::Warning("[EventSender] the event file holds " +
+                             std::to_string(_persistedEvents.size()) + " events; the newest " +
+                             std::to_string(kMaximumPersisted) + " are kept");
+        KeepNewest(_persistedEvents, kMaximumPersisted);
+    }
+    _pendingEvents.clear();
+    InitAttribution();
+    if (!_prod) {
+        pulley::Log::Info("Game Event Sender URL: " + this->eventUrl);
+    }
+    _initialized = true;
+
+    SendAdvertisingIdentifier();
+}
+
+void EventSender::InitAttribution() {
+    _attribution->SetIsDebug(false);
+    InitAttributionForAndroid();
+}
+
+void EventSender::InitAttributionForAndroid() {
+    if (!_device->Application().packageIdentifier) {
+        throw std::runtime_error(
+            "The application identifier for the attribution SDK is missing: the build reports "
+            "no package identifier; set it in the attribution SDK's settings "
+            "(SKYQUEUE_PACKAGE_ID)");
+    }
+    if (!attributionKey) {
+        throw std::runtime_error("The attribution SDK developer key is missing: set it in the "
+                                 "attribution SDK's settings (AttributionDevKey)");
+    }
+    _attribution->InitSdk(*attributionKey, "");
+    _attribution->SetCustomerUserId(InstallationId());
+    _attribution->StartSdk();
+}
+
+void EventSender::SendAdvertisingIdentifier() {
+    const std::weak_ptr<EventSender*> self = _self;
+    AdvertisingIdUtils::GetAsyncAdvertisingId(
+        *_advertising, [self](const std::optional<std::string>& advertisingId) {
+            const std::shared_ptr<EventSender*> alive = self.lock();
+            if (!alive || *alive == nullptr) {
+                return;
+            }
+            try {
+                (*alive)->SendEvent("advertising_id", advertisingId);
+            } catch (const std::exception& error) {
+                pulley::Log::Error(std::string("[EventSender] advertising_id not sent: ") +
+                                   error.what());
+            }
+        });
+}
+
+void EventSender::EnableTrackingTransparency(bool enabled) {
+    pulley::Log::Warning(enabled ? "ATT is currently only supported on iOs"
+                                 : "App Tracking Transparency isn't desired, make sure this is "
+                                   "normal");
+}
+
+void EventSender::AddInterceptor(std::shared_ptr<EventInterceptor> interceptor) {
+    CheckInitialized();
+    Precondition::CheckNotNull(interceptor);
+    if (std::find(_interceptors.begin(), _interceptors.end(), interceptor) == _interceptors.end()) {
+        _interceptors.push_back(std::move(interceptor));
+    }
+}
+
+// ---- events --------------------------------------------------------------------------------
+
+void EventSender::SendEvent(std::optional<std::string> eventType,
+                            std::optional<std::string> value) {
+    CheckInitialized();
+    Event::Builder builder(std::move(eventType), std::move(value));
+    builder.Put("installation_id", InstallationId())
+        .Put("local_ts_millis", LocalTimestampMillis(_utcNow()))
+        .Put("online", IsReachable())
+        .Put("vendor_id", VendorId)
+        .Put("attribution_id", _attribution->GetAttributionId().value_or(""))
+        .Put("os_version", _deviceManager->GetDeviceVersion());
+    for (const auto& interceptor : std::vector(_interceptors)) {
+        interceptor->Intercept(builder);
+    }
+    Event event = builder.Build();
+    if (IsReachable()) {
+        _pendingEvents.push_back(std::move(event));
+        ScheduleSendJob();
+    } else {
+        Persist(event);
+    }
+}
+
+void EventSender::Persist(const Event& event) {
+    if (_persistedEvents.size() >= kMaximumPersisted) {
+        _persistedEvents.erase(_persistedEvents.begin());
+    }
+    _persistedEvents.push_back(event);
+    _eventStorage->SaveEvents(_persistedEvents);
+}
+
+void EventSender::ScheduleSendJob() {
+    _sendJobRoutine.Stop();
+    _sendJobRoutine = _routineHost->StartRoutine(SendJob());
+}
+
+pulley::Routine EventSender::SendJob() {
+    co_await WaitDebounceTime;
+    if (!IsReachable()) {
+        co_return; // the in-memory events wait for a later job
+    }
+    std::vector<Event> batch = TakeBatch();
+    if (batch.empty()) {
+        co_return;
+    }
+    StartPost(std::move(batch));
+}
+
+std::vector<Event> EventSender::TakeBatch() {
+    std::vector<Event> batch = std::move(_pendingEvents);
+    _pendingEvents.clear();
+    if (!_persistedEvents.empty()) {
+        std::vector<Event> persisted = std::move(_persistedEvents);
+        _persistedEvents.clear();
+        try {
+            _eventStorage->SaveEvents(_persistedEvents);
+            batch.insert(batch.end(), std::make_move_iterator(persisted.begin()),
+                         std::make_move_iterator(persisted.end()));
+        } catch (const pulley::FileError& error) {
+            // Posting them while the file still holds them would send them twice: they stay.
+            _persistedEvents = std::move(persisted);
+            pulley::Log::Error(std::string("[EventSender] the event file cannot be emptied (") +
+                               error.what() + "); its " + std::to_string(_persistedEvents.size()) +
+                               " events wait for a later batch");
+        }
+    }
+    return batch;
+}
+
+// ---- posts ---------------------------------------------------------------------------------
+
+void EventSender::StartPost(std::vector<Event> batch) {
+    if (!_prod) {
+        pulley::Log::Debug("[EventSender] send batch of: " + std::to_string(batch.size()) +
+                           " events.");
+    }
+    const std::string body = Event::ToJson(batch);
+    auto post = std::make_shared<Post>();
+    post->batch = std::move(batch);
+    post->wrapper = Query::CreatePostWrapper(_routineHost->GetWorld(), eventUrl, body, xAppKey);
+    _posts.push_back(post);
+    post->routine = _routineHost->StartRoutine(PostBatch(post));
+    if (!post->settled && !post->routine.IsRunning()) {
+        // The host refused the routine (inactive): keep the events rather than lose them.
+        post->settled = true;
+        std::erase(_posts, post);
+        Requeue(std::move(post->batch));
+    }
+}
+
+pulley::Routine EventSender::PostBatch(std::shared_ptr<Post> post) {
+    co_await post->wrapper->SendWebRequest();
+    Settle(*post);
+}
+
+void EventSender::Settle(Post& post) {
+    if (post.settled) {
+        return;
+    }
+    post.settled = true;
+    const auto status = post.wrapper->requestStatus();
+    const long httpStatus = post.wrapper->Request()->StatusCode();
+    std::vector<Event> batch = std::move(post.batch);
+    std::erase_if(_posts, [&](const auto& p) { return p.get() == &post; });
+    switch (DecideBatchOutcome(status, httpStatus)) {
+    case BatchOutcome::Delivered:
+        break;
+    case BatchOutcome::Dropped:
+        pulley::Log::Warning("[EventSender] a batch of " + std::to_string(batch.size()) +
+                             " events was refused (" + post.wrapper->Request()->ErrorText() +
+                             ") and is dropped");
+        break;
+    case BatchOutcome::Requeued:
+        pulley::Log::Warning("[EventSender] a batch of " + std::to_string(batch.size()) +
+                             " events was not delivered (" +
+                             std::string(EnumNames(status)[static_cast<std::size_t>(status)]) +
+                             "); it goes back to the persisted events");
+        Requeue(std::move(batch));
+        break;
+    }
+}
+
+void EventSender::Requeue(std::vector<Event> events, std::vector<Event> after) {
+    events.reserve(events.size() + _persistedEvents.size() + after.size());
+    events.insert(events.end(), std::make_move_iterator(_persistedEvents.begin()),
+                  std::make_move_iterator(_persistedEvents.end()));
+    events.insert(events.end(), std::make_move_iterator(after.begin()),
+                  std::make_move_iterator(after.end()));
+    KeepNewest(events, kMaximumPersisted);
+    _persistedEvents = std::move(events);
+    try {
+        _eventStorage->SaveEvents(_persistedEvents);
+    } catch (const pulley::FileError& error) {
+        pulley::Log::Error(std::string("[EventSender] the event file cannot be written (") +
+                           error.what() + "); " + std::to_string(_persistedEvents.size()) +
+                           " events are kept in memory only");
+    }
+}
+
+// ---- the end of a run ----------------------------------------------------------------------
+
+bool EventSender::IsIdle() const {
+    return !_sendJobRoutine.IsRunning() && PostsInFlight() == 0;
+}
+
+std::size_t EventSender::AbortInFlightAndRequeue() {
+    _sendJobRoutine.Stop();
+    std::vector<Event> unsent;
+    for (const auto& post : std::vector(_posts)) {
+        if (post->settled) {
+            continue;
+        }
+        post->settled = true;
+        post->wrapper->Abort();
+        post->routine.Stop();
+        unsent.insert(unsent.end(), std::make_move_iterator(post->batch.begin()),
+                      std::make_move_iterator(post->batch.end()));
+    }
+    _posts.clear();
+    std::vector<Event> pending = std::move(_pendingEvents);
+    _pendingEvents.clear();
+    const std::size_t kept = unsent.size() + pending.size();
+    if (kept > 0 && _eventStorage) {
+        // Oldest first: the batches that were on their way, the persisted queue, then the events
+        // still waiting in memory.
+        Requeue(std::move(unsent), std::move(pending));
+    }
+    return kept;
+}
+
+} // namespace Talvo::Kit::EventKit

@@ -1,0 +1,181 @@
+// EventSender: builds every analytics event, adds the common fields, and either queues it for a
+// debounced batch post (network reachable) or appends it to the persisted queue in the event file
+// (not reachable).
+//
+// Fields of every event, after "event_type" and "value", in order: "installation_id",
+// "local_ts_millis" (UTC milliseconds since 1970, the part below a millisecond dropped),
+// "online", "vendor_id" ("android-vendor-id"), "attribution_id" (the attribution SDK's device
+// identifier, "" when it has none), "os_version" (the device manager's GetDeviceVersion); then
+// those of the interceptors, in registration order.
+//
+// Send job: every online event (re)starts a 1.5 s wait of game time; when it ends with the
+// network reachable, one batch takes the in-memory events, then the persisted ones (oldest first
+// in each group), empties both queues and the file, and is posted as one JSON body (Query) with
+// no callback. When the post ends, DecideBatchOutcome (batch_outcome.h) says whether the batch
+// was delivered, dropped (4xx) or goes back to the front of the persisted queue. Persisted
+// events leave only with a send job, which only an online event schedules.
+//
+// The persisted queue holds at most 300 events (the oldest dropped first) and mirrors the event
+// file, rewritten whole (atomically) after each change. An event file that cannot be decoded at
+// initialisation is moved aside and the queue starts empty (event_storage.h); a file of more than
+// 300 events keeps its newest 300.
+//
+// Life cycle: created -> initialised (Initialize succeeded; for the rest of the run). Several
+// posts may be in flight at once. The host must outlive the sender; its world must have a
+// NetServer, a DeviceServer and an AdvertisingIdServer.
+#pragma once
+
+#include "base-kit/Devices/device_manager.h"
+#include "base-kit/Devices/installation_id_provider.h"
+#include "base-kit/Network/web_request_retry_wrapper.h"
+#include "engine/core/component.h"
+#include "engine/core/persistent_data_folder.h"
+#include "engine/core/routine.h"
+#include "engine/device/advertising_id_server.h"
+#include "engine/device/device_server.h"
+#include "engine/net/net_server.h"
+#include "event-kit/attribution_sdk.h"
+#include "event-kit/event.h"
+#include "event-kit/event_drain.h"
+#include "event-kit/event_interceptor.h"
+#include "event-kit/event_sender_interface.h"
+#include "event-kit/event_storage.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Talvo::Kit::EventKit {
+
+/// What the sender needs from the platform beyond its host's servers.
+struct EventSenderPlatform {
+    explicit EventSenderPlatform(pulley::PersistentDataFolder folder)
+        : dataFolder(std::move(folder)) {}
+
+    /// Where the event file lives.
+    pulley::PersistentDataFolder dataFolder;
+    /// Default (null): a LocalAttributionSdk on the data folder.
+    std::shared_ptr<AttributionSdk> attribution;
+    /// The UTC clock of "local_ts_millis". Default (empty): the system clock.
+    std::function<std::chrono::system_clock::time_point()> utcNow;
+};
+
+class EventSender final : public IEventSender, public Drainable {
+public:
+    static constexpr int MaximumNumberOfEventsPersisted = 300;
+    static constexpr float SendJobDebounceTime = 1.5f;
+    /// The one 1.5-second wait every send job uses.
+    static const pulley::WaitForSeconds WaitDebounceTime;
+    static constexpr std::string_view NotInitializedMessage =
+        "Game Event Sender is not yet initialized, please call `initialize()` before any other "
+        "call";
+    static constexpr std::string_view InitializeTwiceMessage = "Initialize can't be called twice";
+    static constexpr std::string_view VendorId = "android-vendor-id";
+
+    /// Throws NullArgumentError "Object is null" for a null host or device manager, and
+    /// std::logic_error when the host's world lacks a server the sender uses.
+    EventSender(pulley::Component* host,
+                std::shared_ptr<Kit::BaseKit::Devices::DeviceManager> deviceManager,
+                EventSenderPlatform platform);
+    /// Stops the send job and the post routines (a request already sent finishes on its own).
+    ~EventSender() override;
+    EventSender(const EventSender&) = delete;
+    EventSender& operator=(const EventSender&) = delete;
+
+    /// In order: refuses a second call (std::logic_error "Initialize can't be called twice");
+    /// keeps the arguments; loads the persisted queue; starts the attribution SDK (set debug off,
+    /// initialise with the key and "" as application identifier, customer user id = the
+    /// installation id, start), which throws std::runtime_error when the build has no package
+    /// identifier or the key is null; logs "Game Event Sender URL: <url>" unless prod; becomes
+    /// initialised; then asks for the advertising identifier and, when it arrives, sends it as an
+    /// "advertising_id" event (one the builder refuses, such as none at all, is logged and not
+    /// sent). A failure before "initialised" leaves the sender uninitialised. The provider must
+    /// not be null ("Object is null").
+    void Initialize(std::shared_ptr<Kit::BaseKit::InstallationIdProvider> installationIdProvider,
+                    bool prod, bool wwConfig, std::optional<std::string> attributionKey,
+                    std::string eventUrl, std::string xAppKey, std::string iOSAppId) override;
+    /// Android build: only a warning ("ATT is currently only supported on iOs", or for false
+    /// "App Tracking Transparency isn't desired, make sure this is normal").
+    void EnableTrackingTransparency(bool enabled) override;
+    /// Throws std::logic_error (NotInitializedMessage) before Initialize, NullArgumentError
+    /// "Should not be null" for a null type or value, an interceptor's error, the device
+    /// manager's error, and pulley::FileError when the event file cannot be written (the event
+    /// then stays in the in-memory persisted queue).
+    void SendEvent(std::optional<std::string> eventType, std::optional<std::string> value) override;
+    /// Registers an interceptor once (the same object again is ignored). Requires Initialize
+    /// (std::logic_error); a null interceptor is refused ("Object is null").
+    void AddInterceptor(std::shared_ptr<EventInterceptor> interceptor);
+
+    /// The installation identifier; "" before Initialize.
+    std::string InstallationId() const;
+    bool IsInitialized() const { return _initialized; }
+    const std::vector<Event>& PendingEvents() const { return _pendingEvents; }
+    const std::vector<Event>& PersistedEvents() const { return _persistedEvents; }
+    bool IsSendJobScheduled() const { return _sendJobRoutine.IsRunning(); }
+    std::size_t PostsInFlight() const;
+
+    bool IsIdle() const override;
+    std::size_t AbortInFlightAndRequeue() override;
+
+    /// "local_ts_millis" of a UTC time: the 100-nanosecond ticks since 1970-01-01 as a double,
+    /// divided by ten thousand, truncated toward zero.
+    static std::int64_t LocalTimestampMillis(std::chrono::system_clock::time_point utc);
+
+private:
+    struct Post {
+        std::vector<Event> batch;
+        std::shared_ptr<Kit::BaseKit::Network::WebRequestRetryWrapper> wrapper;
+        pulley::RoutineHandle routine;
+        bool settled = false;
+    };
+
+    void CheckInitialized() const;
+    bool IsReachable() const { return _net->IsReachable(); }
+    void InitAttribution();
+    void InitAttributionForAndroid();
+    void SendAdvertisingIdentifier();
+    void Persist(const Event& event);
+    void ScheduleSendJob();
+    pulley::Routine SendJob();
+    std::vector<Event> TakeBatch();
+    void StartPost(std::vector<Event> batch);
+    pulley::Routine PostBatch(std::shared_ptr<Post> post);
+    void Settle(Post& post);
+    /// Puts `events` before the persisted queue, keeps the newest 300, rewrites the file; a
+    /// write failure is logged (the events stay in memory).
+    void Requeue(std::vector<Event> events, std::vector<Event> after = {});
+
+    pulley::Component* const _routineHost;
+    const std::shared_ptr<Kit::BaseKit::Devices::DeviceManager> _deviceManager;
+    pulley::NetServer* _net;
+    pulley::DeviceServer* _device;
+    pulley::AdvertisingIdServer* _advertising;
+    pulley::PersistentDataFolder _dataFolder;
+    std::shared_ptr<AttributionSdk> _attribution;
+    std::function<std::chrono::system_clock::time_point()> _utcNow;
+    const std::chrono::system_clock::time_point _epochDateTime{};
+
+    std::optional<std::string> attributionKey;
+    std::string eventUrl;
+    std::string xAppKey;
+    std::string _iOSAppId;
+    std::shared_ptr<Kit::BaseKit::InstallationIdProvider> _installationIdProvider;
+    std::unique_ptr<EventStorage> _eventStorage;
+    std::vector<Event> _persistedEvents;
+    std::vector<Event> _pendingEvents;
+    pulley::RoutineHandle _sendJobRoutine;
+    std::vector<std::shared_ptr<EventInterceptor>> _interceptors;
+    std::vector<std::shared_ptr<Post>> _posts;
+    bool _initialized = false;
+    bool _prod = false;
+    bool _wwConfig = false;
+    // Callbacks that may outlive the sender (the advertising id) check it is still there.
+    std::shared_ptr<EventSender*> _self = std::make_shared<EventSender*>(this);
+};
+
+} // namespace Talvo::Kit::EventKit

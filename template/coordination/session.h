@@ -1,0 +1,46 @@
+// Session: starts the periodic session pings during the coordinator's initialisation.
+#pragma once
+
+#include "base-kit/Devices/device_manager.h"
+#include "engine/core/component.h"
+#include "engine/core/persistent_data_folder.h"
+#include "event-kit/Sessions/session_pinger_impl.h"
+#include "template/coordination/game_coordinator_constants.h"
+#include "template/progress/logger_settings.h"
+
+#include <memory>
+
+namespace Talvo::PrototypeTemplate {
+
+class Session {
+public:
+    static constexpr std::int32_t DelayBetweenPingSeconds = 10;
+    /// Tag "Session", colour bytes 40, 203, 41, 255.
+    static const LoggerSettings& LogSettings();
+
+    /// host and deviceManager must not be null ("Object is null"). The data folder holds the
+    /// installation id; the constants give the ping endpoints.
+    Session(pulley::Component* host,
+            std::shared_ptr<Kit::BaseKit::Devices::DeviceManager> deviceManager,
+            pulley::PersistentDataFolder dataFolder, GameCoordinatorConstants constants);
+
+    /// Reads the installation identifier (a new InstallationIdProvider: the same stored id as
+    /// the configuration's), chooses SessionUrlDev in a development build or in the editor and
+    /// SessionUrlProd otherwise, starts a pinger with XAppID, the device target and a 10 s delay
+    /// (the first ping goes out during this call), then logs "Session starts pinging". Errors
+    /// of the installation id propagate. The session owns the pinger, which runs for the rest
+    /// of the run; a second call replaces it.
+    void StartPing();
+
+    /// The running pinger, or nullptr before StartPing.
+    const Kit::EventKit::Sessions::SessionPingerImpl* Pinger() const { return _pinger.get(); }
+
+private:
+    pulley::Component* const _host;
+    const std::shared_ptr<Kit::BaseKit::Devices::DeviceManager> _deviceManager;
+    const pulley::PersistentDataFolder _dataFolder;
+    const GameCoordinatorConstants _constants;
+    std::unique_ptr<Kit::EventKit::Sessions::SessionPingerImpl> _pinger;
+};
+
+} // namespace Talvo::PrototypeTemplate

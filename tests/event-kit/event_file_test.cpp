@@ -1,0 +1,470 @@
+#include "engine/core/nrbf_format.h"
+#include "engine/core/nrbf_writer.h"
+#include "event-kit/event_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace Talvo::Kit::EventKit {
+namespace {
+
+using pulley::NrbfFormatError;
+using pulley::NrbfMemberType;
+using pulley::NrbfPrimitiveType;
+using pulley::NrbfTypeMismatchError;
+using pulley::NrbfWriter;
+
+const std::string kLibrary =
+    "com.talvo.kit.event-kit, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+const std::string kMscorlib =
+    "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+
+std::string ListName(const std::string& library = kLibrary) {
+    return "System.Collections.Generic.List`1[[Talvo.Kit.EventKit.Event, " + library + "]]";
+}
+std::string DictionaryName(const std::string& mscorlib = kMscorlib) {
+    return "System.Collections.Generic.Dictionary`2[[System.String, " + mscorlib +
+           "],[System.Object, " + mscorlib + "]]";
+}
+std::string ComparerName(const std::string& mscorlib = kMscorlib) {
+    return "System.Collections.Generic.GenericEqualityComparer`1[[System.String, " + mscorlib +
+           "]]";
+}
+std::string PairName(const std::string& mscorlib = kMscorlib) {
+    return "System.Collections.Generic.KeyValuePair`2[[System.String, " + mscorlib +
+           "],[System.Object, " + mscorlib + "]]";
+}
+
+// Bytes spelled out by hand, independent of the writer under test.
+struct Bytes {
+    std::string out;
+    Bytes& B(int value) {
+        out.push_back(static_cast<char>(value));
+        return *this;
+    }
+    Bytes& I32(std::int32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF));
+        }
+        return *this;
+    }
+    Bytes& Str(const std::string& text) { // lengths below 2^14 in the tests
+        if (text.size() < 128) {
+            B(static_cast<int>(text.size()));
+        } else {
+            B(static_cast<int>(text.size() & 0x7F) | 0x80).B(static_cast<int>(text.size() >> 7));
+        }
+        out += text;
+        return *this;
+    }
+};
+
+TEST(EventFile, WritesTheGraphOfTheRuntimeByteForByte) {
+    // One event {"event_type": "a", "value": "b"}: ids breadth first (list 1, library 2, array 3,
+    // event 4, map 5, comparer 6, pairs 7), then inline objects as written (pair -8, "event_type"
+    // 9, "a" 10, pair -11, "value" 12, "b" 13).
+    Bytes expected;
+    expected.B(0).I32(1).I32(-1).I32(1).I32(0);
+    expected.B(12).I32(2).Str(kLibrary);
+    expected.B(4).I32(1).Str(ListName()).I32(3).Str("_items").Str("_size").Str("_version");
+    expected.B(4).B(0).B(0).Str("Talvo.Kit.EventKit.Event[]").I32(2).B(8).B(8);
+    expected.B(9).I32(3).I32(1).I32(1);
+    expected.B(7).I32(3).B(0).I32(1).I32(4).B(4).Str("Talvo.Kit.EventKit.Event").I32(2);
+    expected.B(9).I32(4).B(13).B(3); // the event, then a run of 3 nulls
+    expected.B(5).I32(4).Str("Talvo.Kit.EventKit.Event").I32(1).Str("_fields").B(3);
+    expected.Str(DictionaryName()).I32(2).B(9).I32(5);
+    expected.B(4).I32(5).Str(DictionaryName()).I32(4).Str("Version").Str("Comparer");
+    expected.Str("HashSize").Str("KeyValuePairs").B(0).B(3).B(0).B(3);
+    expected.B(8).Str(ComparerName()).B(8).Str(PairName() + "[]");
+    expected.I32(2).B(9).I32(6).I32(3).B(9).I32(7);
+    expected.B(4).I32(6).Str(ComparerName()).I32(0);
+    expected.B(7).I32(7).B(0).I32(1).I32(2).B(3).Str(PairName());
+    expected.B(4).I32(-8).Str(PairName()).I32(2).Str("key").Str("value").B(1).B(2);
+    expected.B(6).I32(9).Str("event_type").B(6).I32(10).Str("a");
+    expected.B(1).I32(-11).I32(-8);
+    expected.B(6).I32(12).Str("value").B(6).I32(13).Str("b");
+    expected.B(11);
+
+    const Event event = Event::Builder("a", "b").Build();
+    EXPECT_EQ(EventFile::Encode({event}), expected.out);
+    EXPECT_EQ(EventFile::Decode(expected.out), std::vector<Event>{event});
+}
+
+TEST(EventFile, WritesValueKindsAndRepeatedStringsAsTheRuntimeDoes) {
+    // The second event repeats "event_type", "value" and "x": references to the first ones.
+    const Event first = Event::Builder("x", "y")
+                            .Put("n", std::int64_t{-2})
+                            .Put("on", true)
+                            .Put("z", nullptr)
+                            .Build();
+    const Event second = Event::Builder("x", "w").Build();
+    const std::string bytes = EventFile::Encode({first, second});
+    EXPECT_EQ(EventFile::Decode(bytes), (std::vector<Event>{first, second}));
+    // MemberPrimitiveTyped Int64 -2, Boolean true, ObjectNull (spelled out by hand).
+    EXPECT_NE(bytes.find(Bytes().B(8).B(9).I32(-2).I32(-1).out), std::string::npos);
+    EXPECT_NE(bytes.find(Bytes().B(8).B(1).B(1).out), std::string::npos);
+    EXPECT_EQ(bytes.find("event_type"), bytes.rfind("event_type")) << "written once";
+    EXPECT_EQ(bytes.find(Bytes().Str("x").out), bytes.rfind(Bytes().Str("x").out));
+}
+
+TEST(EventFile, RoundTripsThreeHundredEventsWithOrderAndKinds) {
+    std::vector<Event> events;
+    for (int i = 0; i < 300; ++i) {
+        events.push_back(Event::Builder("end_level", "{\"levelId\":" + std::to_string(i) + "}")
+                             .Put("installation_id", "0f8fad5b-d9cb-469f-a165-70867728950e")
+                             .Put("local_ts_millis", std::int64_t{1700000000000} + i)
+                             .Put("online", i % 2 == 0)
+                             .Put("attribution_id", i % 3 == 0 ? EventValue() : EventValue("id"))
+                             .Build());
+    }
+    const std::vector<Event> back = EventFile::Decode(EventFile::Encode(events));
+    ASSERT_EQ(back.size(), 300u);
+    EXPECT_EQ(back, events);
+    EXPECT_EQ(back[299].Fields()[3].second.GetKind(), EventValue::Kind::Integer);
+    EXPECT_EQ(back[299].Fields()[4].second.GetKind(), EventValue::Kind::Boolean);
+    EXPECT_EQ(Event::ToJson(back), Event::ToJson(events)) << "the same body as before";
+}
+
+TEST(EventFile, AnEmptyListHasNoSlots) {
+    const std::string bytes = EventFile::Encode({});
+    EXPECT_TRUE(EventFile::Decode(bytes).empty());
+    // Header, library, list, then the array of length 0 and the message end.
+    EXPECT_EQ(bytes.substr(bytes.size() - 1), "\x0B");
+}
+
+TEST(EventFile, CapacityAndHashSizeFollowTheRuntimesGrowth) {
+    // List capacity: 0, then 4 doubled; 300 needs 512.
+    const std::pair<int, int> capacities[] = {{0, 0}, {1, 4}, {4, 4}, {5, 8}, {300, 512}};
+    for (const auto& [count, capacity] : capacities) {
+        EXPECT_EQ(EventFile::Capacity(count), capacity) << count;
+    }
+    // Map buckets: 3, then the first table prime at least twice the size: 7, 17, 37, 89, 197.
+    const std::pair<int, int> sizes[] = {{0, 0},  {1, 3},   {3, 3},   {4, 7},   {7, 7},
+                                         {8, 17}, {17, 17}, {18, 37}, {38, 89}, {90, 197}};
+    for (const auto& [count, size] : sizes) {
+        EXPECT_EQ(EventFile::HashSize(count), size) << count;
+    }
+}
+
+// A file another writer could make: ids spread out, knobs for what the runtime may vary.
+struct Foreign {
+    std::string libraryName = kLibrary;
+    std::string typeLibrary = kLibrary;
+    std::string mscorlib = kMscorlib;
+    bool itemsAsSingleObject = false;
+    bool nullComparer = false;
+    bool outOfOrder = false;
+    std::int32_t headerId = -1;
+    std::int32_t listVersion = 77;
+    std::int32_t mapVersion = 9;
+    std::int32_t hashSize = 5;
+    std::int32_t size = 1;
+    bool eventTwice = false;
+    std::int32_t itemsLength = 2;
+    std::function<void(NrbfWriter&)> value = [](NrbfWriter& w) { w.WriteMemberPrimitiveInt64(7); };
+    std::function<void(NrbfWriter&)> extra = [](NrbfWriter&) {};
+
+    std::string Write() const {
+        NrbfWriter w;
+        w.WriteSerializationHeader(10, headerId);
+        w.WriteBinaryLibrary(3, libraryName);
+        pulley::NrbfClassMetadata list;
+        list.name = ListName(typeLibrary);
+        list.memberNames = {"_items", "_size", "_version"};
+        list.memberTypes = {itemsAsSingleObject
+                                ? NrbfMemberType::ObjectArray()
+                                : NrbfMemberType::Class("Talvo.Kit.EventKit.Event[]", 3),
+                            NrbfMemberType::Primitive(NrbfPrimitiveType::Int32),
+                            NrbfMemberType::Primitive(NrbfPrimitiveType::Int32)};
+        w.WriteClassWithMembersAndTypes(10, list);
+        w.WriteMemberReference(20);
+        w.WriteInt32(size);
+        w.WriteInt32(listVersion);
+        const auto items = [&] {
+            if (itemsAsSingleObject) {
+                w.WriteRecordType(pulley::NrbfRecordType::ArraySingleObject);
+                w.WriteInt32(20);
+                w.WriteInt32(itemsLength);
+            } else {
+                w.WriteSingleBinaryArray(20, itemsLength,
+                                         NrbfMemberType::Class("Talvo.Kit.EventKit.Event", 3));
+            }
+            w.WriteMemberReference(30);
+            std::int32_t nulls = itemsLength - 1;
+            if (eventTwice) {
+                w.WriteMemberReference(30);
+                --nulls;
+            }
+            if (nulls > 0) {
+                w.WriteNullRun(nulls);
+            }
+        };
+        const auto event = [&] {
+            pulley::NrbfClassMetadata metadata;
+            metadata.name = "Talvo.Kit.EventKit.Event";
+            metadata.libraryId = 3;
+            metadata.memberNames = {"_fields"};
+            metadata.memberTypes = {NrbfMemberType::SystemClass(DictionaryName(mscorlib))};
+            w.WriteClassWithMembersAndTypes(30, metadata);
+            w.WriteMemberReference(40);
+        };
+        const auto map = [&] {
+            pulley::NrbfClassMetadata metadata;
+            metadata.name = DictionaryName(mscorlib);
+            metadata.memberNames = {"Version", "Comparer", "HashSize", "KeyValuePairs"};
+            metadata.memberTypes = {NrbfMemberType::Primitive(NrbfPrimitiveType::Int32),
+                                    NrbfMemberType::SystemClass(ComparerName(mscorlib)),
+                                    NrbfMemberType::Primitive(NrbfPrimitiveType::Int32),
+                                    NrbfMemberType::SystemClass(PairName(mscorlib) + "[]")};
+            w.WriteClassWithMembersAndTypes(40, metadata);
+            w.WriteInt32(mapVersion);
+            if (nullComparer) {
+                w.WriteObjectNull();
+            } else {
+                w.WriteMemberReference(50);
+            }
+            w.WriteInt32(hashSize);
+            w.WriteMemberReference(60);
+        };
+        const auto comparer = [&] {
+            if (!nullComparer) {
+                pulley::NrbfClassMetadata metadata;
+                metadata.name = ComparerName(mscorlib);
+                w.WriteClassWithMembersAndTypes(50, metadata);
+            }
+        };
+        const auto pairs = [&] {
+            w.WriteSingleBinaryArray(60, 2, NrbfMemberType::SystemClass(PairName(mscorlib)));
+            pulley::NrbfClassMetadata metadata;
+            metadata.name = PairName(mscorlib);
+            metadata.memberNames = {"key", "value"};
+            metadata.memberTypes = {NrbfMemberType::String(), NrbfMemberType::Object()};
+            w.WriteClassWithMembersAndTypes(-70, metadata);
+            w.WriteObjectString(80, "event_type");
+            w.WriteObjectString(81, "a");
+            w.WriteClassWithId(-71, -70);
+            w.WriteObjectString(82, "n");
+            value(w);
+        };
+        if (outOfOrder) {
+            // Referred-to objects before their referrers: forward and backward references.
+            pairs();
+            comparer();
+            map();
+            event();
+            items();
+        } else {
+            items();
+            event();
+            map();
+            comparer();
+            pairs();
+        }
+        extra(w);
+        w.WriteMessageEnd();
+        return w.Bytes();
+    }
+};
+
+const std::vector<Event> kForeignEvents = {Event::FromFields({{"event_type", "a"}, {"n", 7}})};
+
+TEST(EventFile, ReadsWhatTheRuntimeMayAlsoWrite) {
+    const std::vector<std::pair<const char*, Foreign>> cases = [] {
+        std::vector<std::pair<const char*, Foreign>> c;
+        c.emplace_back("ids spread out, any _version, Version and HashSize", Foreign{});
+        Foreign f;
+        f.itemsAsSingleObject = true;
+        c.emplace_back("_items as an ArraySingleObject", f);
+        f = {};
+        f.nullComparer = true;
+        c.emplace_back("a null comparer", f);
+        f = {};
+        f.libraryName = "com.talvo.kit.event-kit, Version=1.2.3.4, Culture=neutral, "
+                        "PublicKeyToken=null";
+        f.typeLibrary = f.libraryName;
+        c.emplace_back("the library with another version", f);
+        f = {};
+        f.libraryName = "com.talvo.kit.event-kit";
+        f.typeLibrary = "com.talvo.kit.event-kit";
+        c.emplace_back("the library's short name", f);
+        f = {};
+        f.mscorlib = "mscorlib";
+        c.emplace_back("mscorlib in its short form", f);
+        f = {};
+        f.outOfOrder = true;
+        c.emplace_back("objects out of breadth-first order", f);
+        return c;
+    }();
+    for (const auto& [why, foreign] : cases) {
+        try {
+            EXPECT_EQ(EventFile::Decode(foreign.Write()), kForeignEvents) << why;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << why << ": " << error.what();
+        }
+    }
+}
+
+TEST(EventFile, RefusesEverythingElse) {
+    const std::string good = EventFile::Encode({Event::Builder("a", "b").Build()});
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string bytes = good;
+        const std::size_t at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return bytes.replace(at, from.size(), to);
+    };
+    const auto foreign = [](const std::function<void(Foreign&)>& change) {
+        Foreign f;
+        change(f);
+        return f.Write();
+    };
+    const struct {
+        std::string bytes;
+        const char* why;
+        const char* reason; // part of the error message
+    } cases[] = {
+        {"", "an empty file", "truncated stream"},
+        {good.substr(0, good.size() - 1), "no message end", "truncated stream"},
+        {good.substr(0, good.size() / 2), "cut in the middle", "truncated stream"},
+        {good + "x", "a byte after the message end", "bytes after the message end"},
+        {std::string(1, '\x01') + good.substr(1), "no serialization header",
+         "does not start with a serialization header"},
+        {foreign([](Foreign& f) { f.headerId = 0; }), "a header id other than -1", "header id 0"},
+        {replaced(std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8),
+                  std::string("\x02\x00\x00\x00\x00\x00\x00\x00", 8)),
+         "format version 2.0", "format version 2.0"},
+        {replaced(kLibrary, "com.talvo.kit.evxnt-kit, Version=0.0.0.0, Culture=neutral, "
+                            "PublicKeyToken=null"),
+         "another library", "library 2 is 'com.talvo.kit.evxnt-kit"},
+        {foreign([](Foreign& f) {
+             f.libraryName = "com.talvo.kit.event-kit, Version=0.0.0.0, Culture=fr, "
+                             "PublicKeyToken=null";
+         }),
+         "a library of another culture", "Culture=fr"},
+        {replaced("Talvo.Kit.EventKit.Event\x01", "Talvo.Kit.EventKit.Evenx\x01"),
+         "another event class", "is a Talvo.Kit.EventKit.Evenx, not an event"},
+        {replaced("Generic.List`1[[", "Generic.Lisx`1[["), "another list class",
+         "not a list of events"},
+        {foreign([](Foreign& f) {
+             f.eventTwice = true;
+             f.size = 2;
+         }),
+         "one event in two slots", "object 30 is referred to more than once"},
+        {foreign([](Foreign& f) { f.mscorlib = "mscorlib, Version=2.0.0.0"; }), "another mscorlib",
+         "declares other members than _fields"},
+        {foreign([](Foreign& f) {
+             f.value = [](NrbfWriter& w) {
+                 w.WriteRecordType(pulley::NrbfRecordType::MemberPrimitiveTyped);
+                 w.WriteByte(static_cast<std::uint8_t>(NrbfPrimitiveType::Int32));
+                 w.WriteInt32(7);
+             };
+         }),
+         "a 32-bit integer value", "the value of 'n' in map 40 is not a string"},
+        {foreign([](Foreign& f) {
+             f.value = [](NrbfWriter& w) {
+                 w.WriteRecordType(pulley::NrbfRecordType::MemberPrimitiveTyped);
+                 w.WriteByte(static_cast<std::uint8_t>(NrbfPrimitiveType::Double));
+                 w.WriteInt64(0);
+             };
+         }),
+         "a double value", "primitive type 6"},
+        {foreign([](Foreign& f) {
+             f.value = [](NrbfWriter& w) { w.WriteObjectString(83, "event_type"); };
+             f.value = [](NrbfWriter& w) { w.WriteMemberReference(81); };
+         }),
+         "nothing wrong: a value referring to an earlier string", ""},
+        {foreign([](Foreign& f) { f.value = [](NrbfWriter& w) { w.WriteMemberReference(99); }; }),
+         "a reference to an undefined id", "object id 99, which no record defines"},
+        {foreign(
+             [](Foreign& f) { f.value = [](NrbfWriter& w) { w.WriteObjectString(81, "dup"); }; }),
+         "an id defined twice", "object id 81 used twice"},
+        {foreign([](Foreign& f) { f.value = [](NrbfWriter& w) { w.WriteMemberReference(40); }; }),
+         "a value referring back to its own map (a cycle)", "a value (object 40) is not a string"},
+        {foreign([](Foreign& f) { f.hashSize = 0; }), "HashSize 0 for a map with entries",
+         "HashSize 0 for 2 entries"},
+        {foreign([](Foreign& f) { f.size = 0; }), "an event in a slot past the count",
+         "past its count"},
+        {foreign([](Foreign& f) { f.size = 2; }), "an empty slot within the count",
+         "empty but within its count"},
+        {foreign(
+             [](Foreign& f) { f.extra = [](NrbfWriter& w) { w.WriteObjectString(90, "stray"); }; }),
+         "an object outside the list", "object 90 is not part of the list"},
+        {foreign([](Foreign& f) {
+             f.extra = [](NrbfWriter& w) {
+                 w.WriteRecordType(pulley::NrbfRecordType::ArraySinglePrimitive);
+             };
+         }),
+         "a record type the graph does not use", "ArraySinglePrimitive"},
+        {replaced(Bytes().Str("event_type").out,
+                  std::string("\x8A\x80\x80\x80\x80\x00", 6) + "event_type"),
+         "a length prefix of six bytes", "longer than 5 bytes"},
+        {replaced(Bytes().Str("event_type").out, std::string("\xFF\xFF\xFF\xFF\x0F", 5)),
+         "a length above 2^31 - 1", "beyond 2^31 - 1"},
+        {replaced(Bytes().Str("event_type").out, std::string("\xFF\xFF\xFF\x7F", 4)),
+         "a length beyond the bytes left", "a string needs 268435455 bytes"},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.why).starts_with("nothing wrong")) {
+            EXPECT_NO_THROW(EventFile::Decode(c.bytes)) << c.why;
+            continue;
+        }
+        try {
+            EventFile::Decode(c.bytes);
+            ADD_FAILURE() << "accepted " << c.why;
+        } catch (const std::runtime_error& error) { // NrbfFormatError, NrbfTypeMismatchError
+            EXPECT_TRUE(dynamic_cast<const NrbfFormatError*>(&error) != nullptr ||
+                        dynamic_cast<const NrbfTypeMismatchError*>(&error) != nullptr)
+                << c.why;
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos)
+                << c.why << ": " << error.what();
+        }
+    }
+}
+
+TEST(EventFile, RefusesRepeatedKeysAndNullKeys) {
+    Foreign f;
+    f.value = [](NrbfWriter& w) { w.WriteMemberPrimitiveBoolean(true); };
+    EXPECT_NO_THROW(EventFile::Decode(f.Write()));
+    // The second pair's key refers to the first key: a map holding "event_type" twice.
+    std::string bytes = f.Write();
+    const std::string second = Bytes().B(6).I32(82).Str("n").out;
+    bytes.replace(bytes.find(second), second.size(), Bytes().B(9).I32(80).out);
+    try {
+        EventFile::Decode(bytes);
+        FAIL();
+    } catch (const NrbfFormatError& error) {
+        EXPECT_STREQ(error.what(), "event file: map 40 holds the key 'event_type' twice");
+    }
+    bytes = f.Write();
+    bytes.replace(bytes.find(second), second.size(), Bytes().B(10).out);
+    EXPECT_THROW(EventFile::Decode(bytes), NrbfFormatError) << "a null key";
+}
+
+TEST(EventFile, ARootThatIsNoListIsATypeMismatch) {
+    try {
+        EventFile::Decode(pulley::EncodeNrbfStringRoot("id"));
+        FAIL();
+    } catch (const NrbfTypeMismatchError& error) {
+        EXPECT_STREQ(error.what(), "event file: the root object is a string, not a list of events");
+    }
+}
+
+TEST(EventFile, ClaimsOfHugeCountsAllocateNothing) {
+    // _size 2^31 - 1 over an array of that length: one event, then one run of nulls. Refused
+    // (an empty slot within the count) without reserving room for the claimed events, which
+    // would take 48 GiB.
+    Foreign f;
+    f.size = 0x7FFFFFFF;
+    f.itemsLength = 0x7FFFFFFF;
+    try {
+        EventFile::Decode(f.Write());
+        FAIL();
+    } catch (const NrbfFormatError& error) {
+        EXPECT_STREQ(error.what(),
+                     "event file: slot 1 of the list is empty but within its count 2147483647");
+    }
+}
+
+} // namespace
+} // namespace Talvo::Kit::EventKit
