@@ -1,5 +1,11 @@
 # Helpers that keep one library per folder and one test program per library.
 
+# Headers nearly every translation unit pulls in (templates as data bring nlohmann::json into
+# every component header); precompiled once per target they halve the build.
+set(SKYQUEUE_COMMON_HEADERS
+    <algorithm> <functional> <map> <memory> <optional> <string> <string_view> <vector>
+    <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <fmt/format.h>)
+
 # skyqueue_module(<target> <folder> [FOLDERS <more folders...>] [DEPS <targets...>])
 # Builds every .cpp file directly in the folders into a static library (an interface library
 # while a folder holds headers only). Headers are included by their path from the repository
@@ -15,7 +21,8 @@ function(skyqueue_module target folder)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
         target_link_libraries(${target} PUBLIC skyqueue_options ${ARG_DEPS})
-        target_link_libraries(${target} PRIVATE skyqueue_fuzz_coverage)
+        target_link_libraries(${target} PRIVATE skyqueue_fuzz_coverage skyqueue_library_optimisation)
+        target_precompile_headers(${target} PRIVATE ${SKYQUEUE_COMMON_HEADERS})
     else()
         add_library(${target} INTERFACE)
         target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
@@ -41,6 +48,7 @@ function(skyqueue_tests target folder)
     endif()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE skyqueue_test_support ${ARG_DEPS} GTest::gmock_main)
+    target_precompile_headers(${target} PRIVATE ${SKYQUEUE_COMMON_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
     gtest_discover_tests(${target}
         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
         PROPERTIES ENVIRONMENT "SKYQUEUE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"

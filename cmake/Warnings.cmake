@@ -7,8 +7,11 @@ if(SKYQUEUE_WERROR)
 endif()
 if(SKYQUEUE_SANITIZE)
     # -O1 keeps the sanitized test build fast enough for CI on two cores.
+    # Line tables are all a sanitizer report needs; full debug info of this template-heavy code
+    # slows the build for nothing.
     target_compile_options(skyqueue_options INTERFACE
-        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
+        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+        -gline-tables-only)
     target_link_options(skyqueue_options INTERFACE -fsanitize=address,undefined)
 endif()
 # Coverage instrumentation for the libFuzzer targets, given to the libraries they exercise (the
@@ -17,4 +20,12 @@ endif()
 add_library(skyqueue_fuzz_coverage INTERFACE)
 if(SKYQUEUE_FUZZ)
     target_compile_options(skyqueue_fuzz_coverage INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# The sanitized build optimises the libraries (-O1: the game loop and physics run at a useful
+# speed) but not the test programs, whose gtest and template-heavy sources compile twice as fast
+# at -O0 and run only briefly.
+add_library(skyqueue_library_optimisation INTERFACE)
+if(SKYQUEUE_SANITIZE)
+    target_compile_options(skyqueue_library_optimisation INTERFACE -O1)
 endif()
