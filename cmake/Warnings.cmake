@@ -2,6 +2,12 @@
 add_library(skyqueue_options INTERFACE)
 target_compile_features(skyqueue_options INTERFACE cxx_std_20)
 target_compile_options(skyqueue_options INTERFACE -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # g++ 12 at -O2/-O3 reports std::string concatenation inside libstdc++ as overlapping or
+    # oversized copies (GCC bugs 105329, 105651); the code is fine and clang agrees.
+    target_compile_options(skyqueue_options INTERFACE
+        -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+endif()
 if(SKYQUEUE_WERROR)
     target_compile_options(skyqueue_options INTERFACE -Werror)
 endif()
