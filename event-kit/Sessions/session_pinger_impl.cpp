@@ -34,7 +34,7 @@ SessionPingerImpl::SessionPingerImpl(pulley::Component* routineLauncher,
     , _appVersion(
           _routineLauncher->GetWorld().GetServer<pulley::DeviceServer>().Application().version)
     , _net(_routineLauncher->GetWorld().GetServer<pulley::NetServer>())
-    , _waitForSeconds(static_cast<double>(delayBetweenPing)) {}
+    , _waitForSeconds(static_cast<double>(_delayBetweenPing)) {}
 
 SessionPingerImpl::~SessionPingerImpl() {
     _pingRoutine.Stop();
