@@ -6,7 +6,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     # g++ 12 at -O2/-O3 reports std::string concatenation inside libstdc++ as overlapping or
     # oversized copies (GCC bugs 105329, 105651); the code is fine and clang agrees.
     target_compile_options(skyqueue_options INTERFACE
-        -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+        -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
 endif()
 if(SKYQUEUE_WERROR)
     target_compile_options(skyqueue_options INTERFACE -Werror)

@@ -24,6 +24,7 @@ public:
         return _backend.FrameMilliseconds();
     }
     void SetScript(pulley::ScriptedInput script) override { _backend.SetScript(std::move(script)); }
+    pulley::ScriptedInput& Script() override { return _backend.Script(); }
     bool SaveScreenshot(const std::filesystem::path&) override { return false; }
     bool HasWindow() const override { return false; }
     pulley::DebugPanel* Panel() override { return nullptr; }
@@ -42,6 +43,7 @@ public:
         return _backend.FrameMilliseconds();
     }
     void SetScript(pulley::ScriptedInput script) override { _backend.SetScript(std::move(script)); }
+    pulley::ScriptedInput& Script() override { return _backend.Script(); }
     bool SaveScreenshot(const std::filesystem::path& path) override {
         return _backend.SaveScreenshot(path);
     }

@@ -26,6 +26,8 @@ public:
     /// Compute time of each frame so far, in milliseconds.
     virtual const std::vector<double>& FrameMilliseconds() const = 0;
     virtual void SetScript(pulley::ScriptedInput script) = 0;
+    /// The scripted input fed at each frame's start (events may be added as the run goes).
+    virtual pulley::ScriptedInput& Script() = 0;
     /// Writes a PNG of the last drawn frame; false when this frontend draws nothing.
     virtual bool SaveScreenshot(const std::filesystem::path& path) = 0;
     virtual bool HasWindow() const = 0;

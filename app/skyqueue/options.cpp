@@ -31,6 +31,17 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exit
                    "Write a PNG of frame --at-frame, then end the run (needs a display)");
     app.add_option("--at-frame", options.screenshotFrame, "Frame of the screenshot (default 120)")
         ->check(CLI::PositiveNumber);
+    app.add_flag("--autoplay", options.autoplay,
+                 "The built-in player plays (through the pointer, like a person)");
+    app.add_option("--levels", options.levels,
+                   "End the run once N levels have been played to their end window's close")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--report", options.report,
+                   "Write a JSON summary (levels, frame times, events and pings sent)");
+    app.add_option("--skill", options.skill,
+                   "The built-in player's skill: 1 skilled (default), 0 careless")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_flag("--quiet", options.quiet, "Show only warnings and errors of the game's log");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -7,8 +7,9 @@ class ComponentRegistry;
 
 namespace Talvo::PrototypeTemplate {
 
-/// Registers DemoCameraManager under that name. Throws std::logic_error when a name is already
-/// taken.
+/// Registers TemplateGraph, DemoGraph, the five managers, DemoCube and the first scene's
+/// MarketDistributionBehaviour under their class names.
+/// Throws std::logic_error when a name is already taken.
 void RegisterTemplateFlowComponents(pulley::ComponentRegistry& registry);
 
 } // namespace Talvo::PrototypeTemplate

@@ -25,6 +25,7 @@ struct GameRun : ::testing::Test {
         Options options;
         options.headless = true;
         options.frames = 30;
+        options.quiet = true;
         options.dataDir = (folder / "data").string();
         options.settings = std::nullopt;
         const char* source = std::getenv("SKYQUEUE_SOURCE_DIR");
@@ -36,9 +37,29 @@ struct GameRun : ::testing::Test {
 TEST_F(GameRun, AHeadlessRunStepsTheFirstSceneAndPrintsWhatItDid) {
     std::ostringstream out, err;
     Options options = HeadlessOptions();
+    // Offline, the events wait in the event file: no send job, so the drain before exit steps
+    // no extra frame.
+    options.offline = true;
     EXPECT_EQ(RunGame(options, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("frames 30, game time 0.50 s"), std::string::npos) << out.str();
     EXPECT_TRUE(std::filesystem::is_directory(folder / "data")) << "the data folder is created";
+}
+
+TEST_F(GameRun, TheDrainStepsOnUntilTheRunsEventsHaveGone) {
+    // Online, the start-up's event waits 1.5 s for its batch: the run goes on past its 30 frames
+    // until the post has ended (here at once: nothing listens on the port).
+    const auto settings = folder / "settings.json";
+    std::ofstream(settings) << R"({"EventsUrlDevWw": "http://127.0.0.1:9/ev",)"
+                            << R"( "EventsUrlProdWw": "http://127.0.0.1:9/ev"})";
+    std::ostringstream out, err;
+    Options options = HeadlessOptions();
+    options.settings = settings.string();
+    RunSummary run;
+    EXPECT_EQ(RunGame(options, out, err, &run), 0) << err.str();
+    EXPECT_TRUE(run.drained);
+    EXPECT_EQ(out.str().find("frames 30,"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("game time 1.5"), std::string::npos)
+        << "the batch leaves 1.5 s after the event, at 60 frames a second: " << out.str();
 }
 
 TEST_F(GameRun, ASettingsFileThatDoesNotParseStopsStartUpWithOneLine) {
@@ -75,6 +96,23 @@ TEST(Options, ParsesTheRunFlags) {
     EXPECT_EQ(options->seed, 7u);
     EXPECT_EQ(options->dataDir, "/tmp/x");
     EXPECT_DOUBLE_EQ(options->fixedDeltaSeconds, 0.02);
+}
+
+TEST(Options, ParsesTheAutoplayFlags) {
+    const char* argv[] = {"skyqueue", "--headless", "--autoplay", "--levels", "12",
+                          "--report", "r.json",     "--skill",    "0.25",     "--quiet"};
+    int exitCode = -1;
+    auto options = ParseOptions(10, argv, exitCode);
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->autoplay);
+    EXPECT_EQ(options->levels, 12);
+    EXPECT_EQ(options->report, "r.json");
+    EXPECT_DOUBLE_EQ(options->skill, 0.25);
+    EXPECT_TRUE(options->quiet);
+    const char* bad[] = {"skyqueue", "--skill", "2"};
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ParseOptions(3, bad, exitCode)) << "skill is between 0 and 1";
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(Options, RejectsFixedAndRealTimePacingTogether) {

@@ -20,10 +20,14 @@ namespace {
 using ::testing::ElementsAre;
 using Scene = testing::FlowScene;
 
-TEST(TemplateFlowComponents, RegistersTheCameraDirection) {
+TEST(TemplateFlowComponents, RegistersTheGraphsTheManagersAndTheCube) {
     pulley::ComponentRegistry registry;
     RegisterTemplateFlowComponents(registry);
-    EXPECT_NE(registry.Find("DemoCameraManager"), nullptr);
+    for (const char* name :
+         {"TemplateGraph", "DemoGraph", "DemoFlowManager", "DemoGameManager", "DemoUIManager",
+          "DemoCameraManager", "DemoPoolManager", "DemoCube", "MarketDistributionBehaviour"}) {
+        EXPECT_NE(registry.Find(name), nullptr) << name;
+    }
     EXPECT_THROW(RegisterTemplateFlowComponents(registry), std::logic_error);
 }
 

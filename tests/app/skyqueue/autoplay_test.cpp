@@ -1,0 +1,161 @@
+#include "app/skyqueue/autoplay.h"
+#include "app/skyqueue/game.h"
+#include "app/skyqueue/options.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace skyqueue {
+namespace {
+
+using ::testing::HasSubstr;
+
+class AutoplayRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("skyqueue-autoplay-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    /// A headless autoplay run of `levels` levels at 30 frames per second (the physics steps
+    /// 0.02 s whatever the frame, so a larger frame only batches steps), the network reported
+    /// off so nothing waits on sockets.
+    Options AutoplayOptions(int levels, double skill) {
+        Options options;
+        options.headless = true;
+        options.autoplay = true;
+        options.levels = levels;
+        options.skill = skill;
+        options.fixedDeltaSeconds = 1.0 / 30.0;
+        options.offline = true;
+        options.quiet = true;
+        options.dataDir = (folder / "data").string();
+        const char* source = std::getenv("SKYQUEUE_SOURCE_DIR");
+        options.contentDir = std::string(source != nullptr ? source : ".") + "/content";
+        return options;
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(AutoplayRun, ASkilledPlayerPlaysLevels0To11ThroughToTheirEnds) {
+    Options options = AutoplayOptions(12, 1.0);
+    options.report = (folder / "report.json").string();
+    std::ostringstream out, err;
+    RunSummary run;
+    ASSERT_EQ(RunGame(options, out, err, &run), 0) << err.str();
+
+    // Every level ended, and the skilled player never broke a lift, so it won each one in turn.
+    ASSERT_EQ(run.levels.size(), 12u) << out.str();
+    for (std::size_t i = 0; i < run.levels.size(); ++i) {
+        const LevelResult& level = run.levels[i];
+        SCOPED_TRACE(LevelLine(level));
+        EXPECT_EQ(level.level, static_cast<int>(i));
+        EXPECT_TRUE(level.won);
+        EXPECT_FALSE(level.liftFell);
+        EXPECT_GE(level.stars, 2);
+        EXPECT_GE(level.delivered, level.needed);
+        // After the end window closed the progress file held the next level number.
+        EXPECT_TRUE(level.closed);
+        EXPECT_EQ(level.savedLevel, level.level + 1);
+    }
+    EXPECT_EQ(run.levels.front().templateId, "levels/level01");
+    EXPECT_EQ(run.levels.back().templateId, "levels/level12");
+
+    // Each start and end reached the coordinator with the level's id, in play order.
+    std::vector<std::pair<std::string, int>> lifecycle;
+    for (const SentEvent& event : run.events) {
+        if (event.type == "start_level" || event.type == "end_level") {
+            ASSERT_TRUE(event.levelId) << event.type;
+            lifecycle.emplace_back(event.type, *event.levelId);
+        }
+    }
+    std::vector<std::pair<std::string, int>> expected;
+    for (int level = 0; level < 12; ++level) {
+        expected.emplace_back("start_level", level);
+        expected.emplace_back("end_level", level);
+    }
+    EXPECT_EQ(lifecycle, expected);
+    // application_start, then the advertising id, then the 24 lifecycle events.
+    EXPECT_EQ(run.eventsSent, 26u);
+
+    // One line per level, then the summary; the report says the same.
+    std::istringstream lines(out.str());
+    std::string line;
+    int levelLines = 0;
+    while (std::getline(lines, line)) {
+        levelLines += line.rfind("level ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(levelLines, 12) << out.str();
+    std::ifstream reportFile(*options.report);
+    const auto report = nlohmann::json::parse(reportFile);
+    ASSERT_EQ(report["levels"].size(), 12u);
+    EXPECT_EQ(report["levels"][11]["template"], "levels/level12");
+    EXPECT_EQ(report["levels"][11]["result"], "win");
+    EXPECT_EQ(report["events_sent"], 26);
+    EXPECT_TRUE(report["frames"].contains("p99_ms"));
+}
+
+TEST_F(AutoplayRun, ACarelessPlayerOverloadsALiftAndLosesThenRetriesTheSameLevel) {
+    // Level 0 holds as many as its lift takes, so nothing can overload there; level 1 can.
+    std::ostringstream out, err;
+    RunSummary run;
+    ASSERT_EQ(RunGame(AutoplayOptions(3, 0.0), out, err, &run), 0) << err.str();
+    ASSERT_EQ(run.levels.size(), 3u) << out.str();
+    EXPECT_TRUE(run.levels[0].won);
+    for (std::size_t i = 1; i < 3; ++i) {
+        SCOPED_TRACE(LevelLine(run.levels[i]));
+        EXPECT_EQ(run.levels[i].level, 1) << "a loss keeps the level";
+        EXPECT_EQ(run.levels[i].templateId, "levels/level02") << "and rebuilds the same template";
+        EXPECT_FALSE(run.levels[i].won);
+        EXPECT_TRUE(run.levels[i].liftFell) << "lost by overloading";
+        EXPECT_EQ(run.levels[i].savedLevel, 1) << "the progress file keeps the level";
+    }
+}
+
+TEST_F(AutoplayRun, TheDrainKeepsTheEventsANetworkThatNeverAnswersDidNotTake) {
+    // Online, with the event endpoint on a loopback port where nothing listens: every post fails,
+    // the drain gives up after at most 10 s of game time and the events stay in the event file.
+    const auto settings = folder / "settings.json";
+    std::ofstream(settings) << R"({"EventsUrlDevWw": "http://127.0.0.1:9/ev",)"
+                            << R"( "EventsUrlProdWw": "http://127.0.0.1:9/ev",)"
+                            << R"( "SessionUrlDev": "http://127.0.0.1:9/ping",)"
+                            << R"( "SessionUrlProd": "http://127.0.0.1:9/ping"})";
+    Options options = AutoplayOptions(1, 1.0);
+    options.offline = false;
+    options.settings = settings.string();
+    std::ostringstream out, err;
+    RunSummary run;
+    ASSERT_EQ(RunGame(options, out, err, &run), 0) << err.str();
+    ASSERT_EQ(run.levels.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "data" / "event-storage-path-4.dat"))
+        << "what could not be sent is kept for the next run";
+    EXPECT_GE(run.pingsSent, 1u) << "the first ping goes out at start-up";
+}
+
+TEST(PlayerSkill, SkillSetsTheTargetFillAndItsNoise) {
+    const PlayerSkill skilled = PlayerSkill::FromSkill(1.0);
+    EXPECT_DOUBLE_EQ(skilled.targetFill, 1.0);
+    EXPECT_DOUBLE_EQ(skilled.targetNoise, 0.0);
+    const PlayerSkill careless = PlayerSkill::FromSkill(0.0);
+    EXPECT_GT(careless.targetFill, 1.0) << "a careless player aims past the capacity";
+    EXPECT_GT(careless.targetNoise, 0.0);
+    EXPECT_GT(careless.reactionSeconds, skilled.reactionSeconds);
+    EXPECT_THROW(PlayerSkill::FromSkill(1.5), std::invalid_argument);
+    EXPECT_THROW(PlayerSkill::FromSkill(-0.1), std::invalid_argument);
+}
+
+} // namespace
+} // namespace skyqueue
