@@ -52,9 +52,11 @@ PlayerSkill PlayerSkill::FromSkill(double skill) {
     }
     const double carelessness = 1.0 - skill;
     PlayerSkill out;
-    out.targetFill = 1.0 + 0.5 * carelessness;
+    // A middling player plays it safe, a little short of the capacity; only a careless one
+    // aims past it. Noise grows with carelessness, so lifts break more and more often.
+    out.targetFill = 1.0 - 0.49 * carelessness + 0.79 * carelessness * carelessness;
     out.targetNoise = 0.2 * carelessness;
-    out.reactionSeconds = 0.15 + 0.15 * carelessness;
+    out.reactionSeconds = 0.15 + 0.1 * carelessness;
     out.safetySeconds = 0.1 * skill;
     return out;
 }

@@ -14,7 +14,8 @@
 //
 // Skill (0..1) sets the target fill, its noise, the reaction delay and the safety margin: at 1
 // it fills each lift to its capacity and never past it, which earns three stars wherever the
-// level's lifts and timers allow; at 0 it aims half a lift past the capacity and breaks lifts.
+// level's lifts and timers allow; around 0.6 it aims a little short of the capacity, now and then
+// past it; at 0 it aims 30% past the capacity and breaks lifts.
 // Targets are drawn from the player's own generator (seeded), so the world's random sequence is
 // the game's alone and a run with the same seed replays exactly.
 #pragma once
