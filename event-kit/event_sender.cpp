@@ -185,6 +185,7 @@ void EventSender::SendEvent(std::optional<std::string> eventType,
         interceptor->Intercept(builder);
     }
     Event event = builder.Build();
+    ++_eventsBuilt;
     if (IsReachable()) {
         _pendingEvents.push_back(std::move(event));
         ScheduleSendJob();

@@ -118,6 +118,8 @@ public:
     const std::vector<Event>& PersistedEvents() const { return _persistedEvents; }
     bool IsSendJobScheduled() const { return _sendJobRoutine.IsRunning(); }
     std::size_t PostsInFlight() const;
+    /// Events SendEvent has built, whether queued for a post or persisted.
+    std::uint64_t EventsBuilt() const { return _eventsBuilt; }
 
     bool IsIdle() const override;
     std::size_t AbortInFlightAndRequeue() override;
@@ -172,6 +174,7 @@ private:
     std::vector<std::shared_ptr<EventInterceptor>> _interceptors;
     std::vector<std::shared_ptr<Post>> _posts;
     bool _initialized = false;
+    std::uint64_t _eventsBuilt = 0;
     bool _prod = false;
     bool _wwConfig = false;
     // Callbacks that may outlive the sender (the advertising id) check it is still there.

@@ -5,9 +5,12 @@
 #include "event-kit/event_interceptor.h"
 #include "event-kit/event_sender.h"
 #include "template/coordination/game_coordinator_impl.h"
+#include "template/flow/prototype_platform.h"
 #include "template/flow/template_graph.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace skyqueue {
 
@@ -15,6 +18,7 @@ namespace {
 
 using Talvo::PrototypeTemplate::GameCoordinatorImpl;
 using Talvo::PrototypeTemplate::GameCoordinatorInitializationStatus;
+using Talvo::PrototypeTemplate::PrototypePlatform;
 using Talvo::PrototypeTemplate::TemplateGraph;
 
 GameCoordinatorImpl* ReadyCoordinator() {
@@ -54,13 +58,25 @@ struct TrafficCounter::Recorder final : Talvo::Kit::EventKit::EventInterceptor {
 
 TrafficCounter::TrafficCounter(pulley::World& world)
     : _world(world)
-    , _recorder(std::make_shared<Recorder>()) {}
+    , _recorder(std::make_shared<Recorder>()) {
+    if (const auto* platform = world.FindServer<PrototypePlatform>()) {
+        _pingUrls = {platform->Constants().SessionUrlDev, platform->Constants().SessionUrlProd};
+    }
+    if (auto* net = world.FindServer<pulley::NetServer>()) {
+        _observerId = net->AddSendObserver([this](const pulley::HttpRequest& request) {
+            const bool ping =
+                std::find(_pingUrls.begin(), _pingUrls.end(), request.Url()) != _pingUrls.end();
+            if (ping && !(request.IsDone() && request.HasNetworkError())) {
+                ++_pings;
+            }
+        });
+    }
+}
 
-TrafficCounter::~TrafficCounter() = default;
-
-std::uint64_t TrafficCounter::EventsSent() const {
-    // The application start went out before the recorder could be attached.
-    return _attached ? _recorder->events.size() + 1 : 0;
+TrafficCounter::~TrafficCounter() {
+    if (auto* net = _world.FindServer<pulley::NetServer>()) {
+        net->RemoveSendObserver(_observerId);
+    }
 }
 
 const std::vector<SentEvent>& TrafficCounter::Events() const {
@@ -76,15 +92,7 @@ void TrafficCounter::AfterFrame() {
         coordinator->EventSender()->AddInterceptor(_recorder);
         _attached = true;
     }
-    const pulley::NetServer* net = _world.FindServer<pulley::NetServer>();
-    if (net == nullptr) {
-        return;
-    }
-    const bool pingInFlight = net->InFlightCount() > coordinator->EventSender()->PostsInFlight();
-    if (pingInFlight && !_pingInFlight) {
-        ++_pings;
-    }
-    _pingInFlight = pingInFlight;
+    _eventsSent = coordinator->EventSender()->EventsBuilt();
 }
 
 } // namespace skyqueue

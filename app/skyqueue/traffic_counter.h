@@ -1,18 +1,18 @@
 // TrafficCounter: what a run handed to the network side: the events given to the event sender
-// (counted and listed by an interceptor on it), and the session pings seen going out.
+// and the session pings that went out.
 //
-// It attaches once the game coordinator is Ready. The coordinator's start-up sends exactly one
-// "application_start" before it reports Ready, so that one is counted without being seen.
-// A ping is counted when a request other than an event post is seen in flight at the end of a
-// frame after none was: pings never overlap (the next one waits for the last to end, then 10 s),
-// and a request sent during a frame can end no earlier than the next frame's network phase. A
-// ping that starts while an event post waits between two tries is not seen.
+// Events are the sender's own count of the events it built. Their types and level ids are
+// listed by an interceptor attached once the game coordinator is Ready, so the events of the
+// coordinator's start-up ("application_start", and an advertising identifier already known) are
+// counted but not listed. Pings are the requests sent to one of the session endpoints, seen by a
+// send observer on the network server (a ping refused while offline is not counted).
 #pragma once
 
 #include "app/skyqueue/run_summary.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pulley {
@@ -23,15 +23,16 @@ namespace skyqueue {
 
 class TrafficCounter {
 public:
+    /// Watches `world`'s network server (when it has one) from now on.
     explicit TrafficCounter(pulley::World& world);
     ~TrafficCounter();
     TrafficCounter(const TrafficCounter&) = delete;
     TrafficCounter& operator=(const TrafficCounter&) = delete;
 
-    /// Looks at the network side after a frame.
+    /// Looks at the event sender after a frame.
     void AfterFrame();
 
-    std::uint64_t EventsSent() const;
+    std::uint64_t EventsSent() const { return _eventsSent; }
     std::uint64_t PingsSent() const { return _pings; }
     const std::vector<SentEvent>& Events() const;
 
@@ -40,8 +41,10 @@ private:
 
     pulley::World& _world;
     std::shared_ptr<Recorder> _recorder;
+    std::vector<std::string> _pingUrls;
+    int _observerId = 0;
     bool _attached = false;
-    bool _pingInFlight = false;
+    std::uint64_t _eventsSent = 0;
     std::uint64_t _pings = 0;
 };
 

@@ -93,6 +93,14 @@ void NetServer::Send(const std::shared_ptr<HttpRequest>& request) {
                                request->Url());
     }
     request->_server = this;
+    Start(request);
+    // A copy: an observer may add or remove observers.
+    for (const auto& [id, observer] : std::vector(_sendObservers)) {
+        observer(*request);
+    }
+}
+
+void NetServer::Start(const std::shared_ptr<HttpRequest>& request) {
     if (!_reachable) {
         request->Finish(0, kUnreachableText, true);
         return;
@@ -160,6 +168,19 @@ void NetServer::Send(const std::shared_ptr<HttpRequest>& request) {
     raw->_transfer = std::move(transfer);
     raw->_state = HttpRequest::State::InFlight;
     _inFlight.push_back(request);
+}
+
+int NetServer::AddSendObserver(std::function<void(const HttpRequest&)> observer) {
+    if (!observer) {
+        throw std::invalid_argument("a send observer cannot be empty");
+    }
+    const int id = _nextObserverId++;
+    _sendObservers.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void NetServer::RemoveSendObserver(int id) {
+    std::erase_if(_sendObservers, [id](const auto& entry) { return entry.first == id; });
 }
 
 void NetServer::Detach(HttpRequest& request) {

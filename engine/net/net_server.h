@@ -12,7 +12,9 @@
 #include "engine/core/world.h"
 #include "engine/net/http_request.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace pulley {
@@ -40,6 +42,14 @@ public:
     /// Requests sent and not done.
     std::size_t InFlightCount() const { return _inFlight.size(); }
 
+    /// Calls `observer` with every request handed to Send, once it has gone out (in flight) or
+    /// been refused (done with a network error), so traffic can be counted without wrapping
+    /// every sender. Returns an id for RemoveSendObserver; an empty observer is refused
+    /// (std::invalid_argument).
+    int AddSendObserver(std::function<void(const HttpRequest&)> observer);
+    /// Removes an observer; unknown ids are ignored.
+    void RemoveSendObserver(int id);
+
     /// Whether the platform reports the network as reachable.
     bool IsReachable() const { return _reachable; }
     void SetReachable(bool reachable) { _reachable = reachable; }
@@ -55,6 +65,7 @@ public:
 
 private:
     friend class HttpRequest;
+    void Start(const std::shared_ptr<HttpRequest>& request);
     void Detach(HttpRequest& request);
     void Collect();
 
@@ -64,6 +75,8 @@ private:
     int _phaseId;
     void* _multi; // CURLM*
     std::vector<std::shared_ptr<HttpRequest>> _inFlight;
+    std::vector<std::pair<int, std::function<void(const HttpRequest&)>>> _sendObservers;
+    int _nextObserverId = 1;
 };
 
 } // namespace pulley

@@ -131,14 +131,17 @@ TEST_F(EventSenderTest, AStreamWithoutPausesPostsNothingWhileItLasts) {
 
 TEST_F(EventSenderTest, AnOfflineEventIsStoredAtOnceAndLeavesAfterTheNextOnlineOne) {
     Init();
+    const std::uint64_t built = sender->EventsBuilt();
     kit.net->SetReachable(false);
     sender->SendEvent("offline", "1");
     ASSERT_EQ(Stored().size(), 1u) << "written to the file at once";
+    EXPECT_EQ(sender->EventsBuilt(), built + 1) << "a persisted event counts as built";
     EXPECT_EQ(*Stored()[0].Find("online"), EventValue(false));
     kit.step.Frames(30);
     EXPECT_FALSE(Posted()) << "a stored event schedules nothing";
     kit.net->SetReachable(true);
     sender->SendEvent("online", "2");
+    EXPECT_EQ(sender->EventsBuilt(), built + 2);
     UntilIdle();
     EXPECT_EQ(Batches(), (std::vector<std::vector<std::string>>{{"online/2", "offline/1"}}))
         << "the in-memory events first, then the stored ones";
@@ -202,9 +205,11 @@ TEST_F(EventSenderTest, RefusesUseBeforeInitializeAndASecondInitialize) {
 
 TEST_F(EventSenderTest, ANullTypeOrValueQueuesNothing) {
     Init();
+    const std::uint64_t built = sender->EventsBuilt();
     EXPECT_THROW(sender->SendEvent(std::nullopt, "v"), Kit::BaseKit::Utils::NullArgumentError);
     EXPECT_THROW(sender->SendEvent("t", std::nullopt), Kit::BaseKit::Utils::NullArgumentError);
     EXPECT_TRUE(sender->PendingEvents().empty());
+    EXPECT_EQ(sender->EventsBuilt(), built) << "a refused event is not counted";
     EXPECT_FALSE(sender->IsSendJobScheduled());
 }
 

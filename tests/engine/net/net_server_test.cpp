@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace pulley {
 namespace {
 
@@ -34,9 +37,8 @@ using NetServerTest = NetFixture;
 TEST_F(NetServerTest, PostsTheBodyWithExactlyTheHeadersGivenInOrder) {
     // A request is built, handed to the server, and finishes in a later frame's network phase;
     // the response is buffered in full.
-    LoopbackHttpServer server([](const RecordedRequest&) {
-        return CannedResponse::With(200, "OK", "{\"ok\":true}");
-    });
+    LoopbackHttpServer server(
+        [](const RecordedRequest&) { return CannedResponse::With(200, "OK", "{\"ok\":true}"); });
     auto request = std::make_shared<HttpRequest>("POST", server.Url("/ev"));
     request->SetRequestHeader("Content-Type", "application/json");
     request->SetRequestHeader("X-APP-ID", "com.example.game");
@@ -184,6 +186,35 @@ TEST_F(NetServerTest, ARequestIsSentOnce) {
     net.Send(request);
     EXPECT_THROW(net.Send(request), std::logic_error);
     RunUntilDone(*request);
+}
+
+TEST_F(NetServerTest, SendObserversSeeEveryRequestOnceItHasGoneOutOrBeenRefused) {
+    LoopbackHttpServer server;
+    struct Seen {
+        std::string url;
+        bool done;
+    };
+    std::vector<Seen> seen;
+    const int id = net.AddSendObserver([&](const HttpRequest& request) {
+        seen.push_back({request.Url(), request.IsDone()});
+    });
+
+    auto sent = std::make_shared<HttpRequest>("POST", server.Url("/ev"));
+    net.Send(sent);
+    auto insecure = std::make_shared<HttpRequest>("POST", "http://example.com/ev");
+    net.Send(insecure);
+    EXPECT_THROW(net.Send(sent), std::logic_error);
+    net.RemoveSendObserver(id);
+    net.RemoveSendObserver(id + 100);
+    net.Send(std::make_shared<HttpRequest>("POST", server.Url("/ping")));
+
+    ASSERT_EQ(seen.size(), 2u) << "a refused second send and sends after removal are not seen";
+    EXPECT_EQ(seen[0].url, server.Url("/ev"));
+    EXPECT_FALSE(seen[0].done) << "in flight";
+    EXPECT_EQ(seen[1].url, "http://example.com/ev");
+    EXPECT_TRUE(seen[1].done) << "refused at once";
+    EXPECT_THROW(net.AddSendObserver({}), std::invalid_argument);
+    RunUntilDone(*sent);
 }
 
 class Poster : public Behaviour {
