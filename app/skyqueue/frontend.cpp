@@ -55,6 +55,9 @@ private:
         pulley::SdlSettings settings;
         settings.title = "Sky Queue";
         settings.fixedDeltaSeconds = Pacing(options);
+        settings.windowWidth = options.windowWidth;
+        settings.windowHeight = options.windowHeight;
+        settings.multisamples = options.multisamples;
         settings.renderer.spriteTableFile =
             std::filesystem::path(options.contentDir) / "sprites.json";
         return settings;

@@ -1,17 +1,7 @@
 #include "app/skyqueue/game.h"
 
-#include "app/skyqueue/autoplay.h"
-#include "app/skyqueue/engine_setup.h"
-#include "app/skyqueue/frontend.h"
-#include "app/skyqueue/level_watcher.h"
-#include "app/skyqueue/quiet_log.h"
-#include "app/skyqueue/traffic_counter.h"
-#include "engine/core/component_registry.h"
-#include "engine/core/content_library.h"
-#include "engine/core/data_folder.h"
-#include "engine/core/file_system.h"
-#include "engine/core/persistent_data_folder.h"
-#include "engine/core/settings.h"
+#include "app/skyqueue/game_session.h"
+#include "app/skyqueue/moment_watcher.h"
 #include "engine/core/world.h"
 #include "event-kit/event_drain.h"
 #include "template/flow/demo_flow_manager.h"
@@ -31,7 +21,6 @@ namespace {
 using Talvo::PrototypeTemplate::TemplateGraph;
 using Talvo::PrototypeTemplate::Demo::DemoGraph;
 
-constexpr const char* kFirstScene = "first";
 constexpr std::int64_t kDefaultHeadlessFrames = 600;
 /// Game seconds a --levels run may spend on one level before it is called stuck.
 constexpr double kLevelTimeLimitSeconds = 600.0;
@@ -57,81 +46,47 @@ Talvo::Kit::EventKit::Drainable* Coordinator() {
 } // namespace
 
 int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary) {
-    std::optional<QuietLog> quiet;
-    if (options.quiet) {
-        quiet.emplace();
-    }
-    pulley::FileSystem& files = pulley::DefaultFileSystem();
-
-    pulley::Settings settings = pulley::Settings::Empty();
-    std::optional<std::filesystem::path> settingsPath;
-    std::filesystem::path dataFolder;
+    std::optional<GameSession> session;
     try {
-        settingsPath = pulley::Settings::ChoosePath(options.settings);
-        if (settingsPath) {
-            settings = pulley::Settings::LoadFile(files, *settingsPath);
-        }
-        dataFolder = pulley::ResolveDataFolder(options.dataDir);
-        pulley::EnsureFolder(files, dataFolder);
-    } catch (const std::exception& e) {
+        session.emplace(options, [&](const LevelResult& level) {
+            if (options.levels || options.autoplay) {
+                out << LevelLine(level) << '\n' << std::flush;
+            }
+        });
+    } catch (const StartError& e) {
         err << "skyqueue: " << e.what() << '\n';
-        return 2;
+        return e.ExitCode();
     }
+    pulley::World& world = session->GetWorld();
+    Frontend& frontend = session->GetFrontend();
+    const LevelWatcher& levels = session->Levels();
+    const TrafficCounter& traffic = session->Traffic();
+    const auto stepFrame = [&] { session->StepFrame(); };
 
-    pulley::ComponentRegistry registry;
-    RegisterEngineComponents(registry);
-    pulley::ContentLibrary content(registry);
-    try {
-        content.LoadFolder(files, options.contentDir);
-    } catch (const std::exception& e) {
-        err << "skyqueue: " << e.what() << '\n';
-        return 3;
+    std::optional<MomentWatcher> moment;
+    if (options.screenshot && options.screenshotMoment) {
+        moment.emplace(world, *options.screenshotMoment);
     }
-
-    pulley::World world(pulley::WorldSettings{options.seed});
-    std::unique_ptr<Frontend> frontend;
-    try {
-        AddEngineServers(world, settings, options, files, dataFolder);
-        LoadMaterials(world, files, options.contentDir);
-        frontend = MakeFrontend(world, options);
-    } catch (const std::exception& e) {
-        err << "skyqueue: " << e.what() << '\n';
-        return 4;
-    }
-
-    std::optional<AutoPlayer> player;
-    if (options.autoplay) {
-        player.emplace(world, frontend->Script(), PlayerSkill::FromSkill(options.skill),
-                       options.seed);
-    }
-    LevelWatcher levels(world, pulley::PersistentDataFolder(files, dataFolder),
-                        [&](const LevelResult& level) {
-                            if (options.levels || options.autoplay) {
-                                out << LevelLine(level) << '\n' << std::flush;
-                            }
-                        });
-    TrafficCounter traffic(world);
-    const auto stepFrame = [&] {
-        if (player) {
-            player->BeforeFrame();
-        }
-        frontend->StepFrame();
-        levels.AfterFrame();
-        traffic.AfterFrame();
-    };
-
-    pulley::BuildScene(world, content.GetScene(kFirstScene));
     const std::int64_t frames =
-        options.screenshot
+        options.screenshot && !moment
             ? options.screenshotFrame
-            : options.frames.value_or(
-                  frontend->HasWindow() || options.levels ? INT64_MAX : kDefaultHeadlessFrames);
+            : options.frames.value_or(frontend.HasWindow() || options.levels || moment
+                                          ? INT64_MAX
+                                          : kDefaultHeadlessFrames);
     int exitCode = 0;
-    for (std::int64_t frame = 0; frame < frames && !frontend->QuitRequested(); ++frame) {
+    bool momentCame = false;
+    for (std::int64_t frame = 0; frame < frames && !frontend.QuitRequested(); ++frame) {
         stepFrame();
         if (frame == 0 && !GameStarted()) {
             err << "skyqueue: the game did not start (its start-up error is in the log above)\n";
             exitCode = 6;
+            break;
+        }
+        if (moment && moment->AfterFrame()) {
+            momentCame = true;
+            break;
+        }
+        if (moment && world.GetClock().TimeAsDouble() > kLevelTimeLimitSeconds) {
             break;
         }
         if (options.levels && levels.ClosedCount() >= static_cast<std::size_t>(*options.levels)) {
@@ -146,7 +101,12 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
             break;
         }
     }
-    if (options.screenshot && !frontend->SaveScreenshot(*options.screenshot)) {
+    if (moment && !momentCame && exitCode == 0) {
+        err << fmt::format("skyqueue: the moment '{}' did not come in {} frames\n",
+                           MomentName(*options.screenshotMoment), world.GetClock().FrameCount());
+        return 9;
+    }
+    if (options.screenshot && !frontend.SaveScreenshot(*options.screenshot)) {
         err << "skyqueue: cannot write the screenshot " << *options.screenshot << '\n';
         return 5;
     }
@@ -161,14 +121,15 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
 
     RunSummary run;
     run.levels = levels.EndedLevels();
-    run.frames = SummariseFrames(frontend->FrameMilliseconds());
+    run.frames = SummariseFrames(frontend.FrameMilliseconds());
     run.eventsSent = traffic.EventsSent();
     run.pingsSent = traffic.PingsSent();
     run.events = traffic.Events();
     run.drained = drained;
 
     out << fmt::format("skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {}{})\n",
-                       frontend->HasWindow() ? "window" : "headless", kFirstScene, options.seed,
+                       frontend.HasWindow() ? "window" : "headless", GameSession::kFirstScene,
+                       options.seed,
                        options.autoplay ? fmt::format(", autoplay skill {:g}", options.skill) : "");
     out << fmt::format("  frames {}, game time {:.2f} s, objects {}, routines running {}\n",
                        world.GetClock().FrameCount(), world.GetClock().Time(), world.ObjectCount(),
@@ -187,8 +148,9 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
                        run.frames.meanMs, run.frames.p50Ms, run.frames.p99Ms, run.frames.maxMs);
     out << fmt::format("  events sent {}, pings sent {}{}\n", run.eventsSent, run.pingsSent,
                        drained ? "" : " (some events were kept in the event file for next time)");
-    out << fmt::format("  data folder {}, settings {}\n", dataFolder.string(),
-                       settingsPath ? settingsPath->string() : std::string("none"));
+    out << fmt::format("  data folder {}, settings {}\n", session->DataFolder().string(),
+                       session->SettingsPath() ? session->SettingsPath()->string()
+                                               : std::string("none"));
 
     if (options.report) {
         std::ofstream report(*options.report, std::ios::binary | std::ios::trunc);

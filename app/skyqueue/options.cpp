@@ -2,11 +2,52 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+
 #ifndef SKYQUEUE_CONTENT_DIR
 #define SKYQUEUE_CONTENT_DIR "content"
 #endif
 
 namespace skyqueue {
+
+namespace {
+
+/// The largest window side accepted, in points.
+constexpr int kMaxWindowSide = 8192;
+
+CLI::Validator WindowSizeValidator() {
+    return CLI::Validator(
+        [](const std::string& text) {
+            return ParseWindowSize(text) ? std::string()
+                                         : "expected WxH, each from 16 to 8192, e.g. 540x960";
+        },
+        "WxH");
+}
+
+} // namespace
+
+std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text) {
+    const auto cross = text.find('x');
+    if (cross == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto number = [](std::string_view digits) -> std::optional<int> {
+        int value = 0;
+        const auto* end = digits.data() + digits.size();
+        const auto [last, error] = std::from_chars(digits.data(), end, value);
+        if (digits.empty() || error != std::errc() || last != end || value < 16 ||
+            value > kMaxWindowSide) {
+            return std::nullopt;
+        }
+        return value;
+    };
+    const auto width = number(text.substr(0, cross));
+    const auto height = number(text.substr(cross + 1));
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return std::pair{*width, *height};
+}
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exitCode) {
     Options options;
@@ -27,10 +68,19 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exit
                    "Settings file (JSON); default $SKYQUEUE_SETTINGS, else none");
     app.add_option("--content", options.contentDir, "Content folder")->capture_default_str();
     app.add_flag("--offline", options.offline, "The platform reports no network");
-    app.add_option("--screenshot", options.screenshot,
-                   "Write a PNG of frame --at-frame, then end the run (needs a display)");
-    app.add_option("--at-frame", options.screenshotFrame, "Frame of the screenshot (default 120)")
-        ->check(CLI::PositiveNumber);
+    auto* screenshot =
+        app.add_option("--screenshot", options.screenshot,
+                       "Write a PNG of frame --at-frame, then end the run (needs a display)");
+    auto* atFrame = app.add_option("--at-frame", options.screenshotFrame,
+                                   "Frame of the screenshot (default 120)")
+                        ->check(CLI::PositiveNumber);
+    std::string moment;
+    app.add_option(
+           "--at-moment", moment,
+           "Take the screenshot at a moment of play instead: launch, leave, fall, win, lose")
+        ->check(CLI::IsMember({"launch", "leave", "fall", "win", "lose"}))
+        ->excludes(atFrame)
+        ->needs(screenshot);
     app.add_flag("--autoplay", options.autoplay,
                  "The built-in player plays (through the pointer, like a person)");
     app.add_option("--levels", options.levels,
@@ -42,11 +92,28 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exit
                    "The built-in player's skill: 1 skilled (default), 0 careless")
         ->check(CLI::Range(0.0, 1.0));
     app.add_flag("--quiet", options.quiet, "Show only warnings and errors of the game's log");
+    std::string windowSize;
+    app.add_option("--window-size", windowSize, "Window size in points, WxH (default 540x960)")
+        ->check(WindowSizeValidator());
+    app.add_option("--multisamples", options.multisamples,
+                   "Anti-aliasing samples per pixel of the window, 0 for none (default 4)")
+        ->check(CLI::Range(0, 16));
+    app.add_option("--level", options.startLevel,
+                   "Start at level N (1 = the first): sets the saved level in the data folder")
+        ->check(CLI::Range(1, 100000));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         exitCode = app.exit(e);
         return std::nullopt;
+    }
+    if (!moment.empty()) {
+        options.screenshotMoment = ParseMoment(moment);
+    }
+    if (!windowSize.empty()) {
+        const auto size = ParseWindowSize(windowSize);
+        options.windowWidth = size->first;
+        options.windowHeight = size->second;
     }
     exitCode = 0;
     return options;

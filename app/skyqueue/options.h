@@ -1,9 +1,13 @@
 // The skyqueue command line.
 #pragma once
 
+#include "app/skyqueue/moment_watcher.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace skyqueue {
@@ -26,6 +30,10 @@ struct Options {
     /// Writes a PNG of frame `screenshotFrame` (a window is needed), then the run ends.
     std::optional<std::string> screenshot;
     std::int64_t screenshotFrame = 120;
+    /// Writes the screenshot at this moment of play instead of at a frame (see
+    /// moment_watcher.h); the run ends with an error when it has not come within --frames (or
+    /// ten minutes of game time).
+    std::optional<Moment> screenshotMoment;
     /// The built-in player plays through the pointer.
     bool autoplay = false;
     /// The run ends once this many levels have ended and their end windows have closed.
@@ -37,7 +45,19 @@ struct Options {
     double skill = 1.0;
     /// Only warnings and errors of the game's log are shown.
     bool quiet = false;
+    /// The window's size in points (portrait 9:16 by default); screenshots have its drawable size.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    /// Anti-aliasing samples per pixel of the window (0: none; software drivers draw much faster
+    /// without).
+    int multisamples = 4;
+    /// Starts at this level, counted as the screen shows it (1 = the first): the progress file
+    /// in the data folder is set to it before the game reads it.
+    std::optional<int> startLevel;
 };
+
+/// "540x960" as (540, 960); nullopt unless both sides are whole numbers from 16 to 8192.
+std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text);
 
 /// Parses argv. Returns nullopt after printing help or a usage error; `exitCode` says which.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exitCode);

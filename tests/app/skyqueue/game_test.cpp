@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace skyqueue {
 namespace {
@@ -122,6 +123,81 @@ TEST(Options, RejectsFixedAndRealTimePacingTogether) {
     EXPECT_FALSE(ParseOptions(4, argv, exitCode));
     testing::internal::GetCapturedStderr();
     EXPECT_NE(exitCode, 0);
+}
+
+TEST(Options, ParsesTheWindowAndStartFlags) {
+    const char* argv[] = {"skyqueue", "--window-size", "270x480", "--multisamples",
+                          "0",        "--level",       "7",       "--screenshot",
+                          "s.png",    "--at-moment",   "fall"};
+    int exitCode = -1;
+    auto options = ParseOptions(11, argv, exitCode);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->windowWidth, 270);
+    EXPECT_EQ(options->windowHeight, 480);
+    EXPECT_EQ(options->multisamples, 0);
+    EXPECT_EQ(options->startLevel, 7);
+    EXPECT_EQ(options->screenshotMoment, Moment::Fall);
+
+    const char* defaults[] = {"skyqueue"};
+    options = ParseOptions(1, defaults, exitCode);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->windowWidth, 540) << "portrait 9:16 by default";
+    EXPECT_EQ(options->windowHeight, 960);
+    EXPECT_EQ(options->multisamples, 4);
+    EXPECT_FALSE(options->startLevel);
+    EXPECT_FALSE(options->screenshotMoment);
+}
+
+TEST(Options, RefusesBadWindowSizesLevelsAndMoments) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"skyqueue", "--window-size", "540"},
+        {"skyqueue", "--window-size", "540x"},
+        {"skyqueue", "--window-size", "8x960"},
+        {"skyqueue", "--window-size", "540x960x2"},
+        {"skyqueue", "--level", "0"},
+        {"skyqueue", "--screenshot", "s.png", "--at-moment", "dance"},
+        {"skyqueue", "--at-moment", "win"}, // nothing to take at that moment
+        {"skyqueue", "--screenshot", "s.png", "--at-moment", "win", "--at-frame", "9"},
+    };
+    for (const auto& argv : bad) {
+        int exitCode = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ParseOptions(static_cast<int>(argv.size()), argv.data(), exitCode))
+            << argv[1] << " " << argv[2];
+        testing::internal::GetCapturedStderr();
+        EXPECT_NE(exitCode, 0);
+    }
+}
+
+TEST(ParseWindowSize, ReadsWidthByHeight) {
+    EXPECT_EQ(ParseWindowSize("540x960"), (std::pair{540, 960}));
+    EXPECT_EQ(ParseWindowSize("16x8192"), (std::pair{16, 8192}));
+    EXPECT_EQ(ParseWindowSize("15x960"), std::nullopt) << "below 16";
+    EXPECT_EQ(ParseWindowSize("540x8193"), std::nullopt) << "above 8192";
+    EXPECT_EQ(ParseWindowSize("-540x960"), std::nullopt);
+    EXPECT_EQ(ParseWindowSize(" 540x960"), std::nullopt);
+}
+
+TEST_F(GameRun, AStartLevelIsPlayedFirstAndAScreenshotNeedsAWindow) {
+    Options options = HeadlessOptions();
+    options.frames.reset();
+    options.offline = true;
+    options.autoplay = true;
+    options.levels = 1;
+    options.fixedDeltaSeconds = 0.05;
+    options.startLevel = 4; // the screen's 4 is the counter's 3
+    std::ostringstream out, err;
+    RunSummary run;
+    ASSERT_EQ(RunGame(options, out, err, &run), 0) << err.str();
+    ASSERT_EQ(run.levels.size(), 1u);
+    EXPECT_EQ(run.levels[0].level, 3);
+    EXPECT_EQ(run.levels[0].templateId, "levels/level04");
+
+    options.screenshot = (folder / "s.png").string();
+    options.screenshotMoment = Moment::Win;
+    std::ostringstream out2, err2;
+    EXPECT_EQ(RunGame(options, out2, err2), 4);
+    EXPECT_NE(err2.str().find("a screenshot needs a window"), std::string::npos) << err2.str();
 }
 
 } // namespace

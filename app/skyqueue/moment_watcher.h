@@ -1,0 +1,47 @@
+// MomentWatcher: notices a moment of play worth a screenshot, so a shot can be asked for by what
+// happens rather than by frame number (frame numbers move whenever the levels are retuned).
+//
+// Moments, in the level being played:
+//   launch  at least four of the crowd are in the air at once
+//   leave   a filled lift has closed and is leaving, its "+N" label up
+//   fall    an overloaded lift has broken and is falling
+//   win     the win window is open
+//   lose    the lose window is open
+// Each is reported a short settle time after it is first seen (0.1 s to 0.6 s of game time),
+// so the flights, the label, the shards or the window are well in view.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace pulley {
+class World;
+}
+
+namespace skyqueue {
+
+enum class Moment { Launch, Leave, Fall, Win, Lose };
+
+/// "launch", "leave", "fall", "win" or "lose"; nullopt for anything else.
+std::optional<Moment> ParseMoment(std::string_view name);
+std::string_view MomentName(Moment moment);
+
+class MomentWatcher {
+public:
+    /// `world` must outlive the watcher.
+    MomentWatcher(pulley::World& world, Moment moment);
+
+    /// Looks at the game after a frame; true from the frame on which the moment has settled.
+    bool AfterFrame();
+    /// The moment has been seen (it may not have settled yet).
+    bool Seen() const { return _seenAtSeconds.has_value(); }
+
+private:
+    bool HappeningNow() const;
+
+    pulley::World& _world;
+    Moment _moment;
+    std::optional<double> _seenAtSeconds;
+};
+
+} // namespace skyqueue

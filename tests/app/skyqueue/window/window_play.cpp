@@ -1,0 +1,232 @@
+#include "tests/app/skyqueue/window/window_play.h"
+
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/input/input_server.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_server.h"
+#include "engine/ui/label.h"
+#include "game/character_launcher.h"
+#include "game/level_manager.h"
+#include "game/lift_manager.h"
+#include "template/flow/demo_game_manager.h"
+#include "template/flow/demo_graph.h"
+
+#include <SDL.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_set>
+
+namespace skyqueue::window_testing {
+
+namespace {
+
+using Talvo::PrototypeTemplate::Demo::DemoGraph;
+
+void PushButton(Uint32 type, pulley::Vector2 screen) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    event.button.which = 0;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = static_cast<Sint32>(std::lround(screen.x));
+    event.button.y = static_cast<Sint32>(std::lround(static_cast<float>(kHeight) - screen.y));
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+const pulley::Label* CurrencyLabel(const LiftManager& lift) {
+    const pulley::Transform* label = lift.GetTransform().Find("Labels/Currency");
+    return label != nullptr ? label->GetGameObject().GetComponent<pulley::Label>() : nullptr;
+}
+
+} // namespace
+
+bool DisplayReady() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        return false;
+    }
+    static const bool kVideoHeld = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return kVideoHeld;
+}
+
+Options WindowOptions(const std::filesystem::path& dataFolder) {
+    Options options;
+    options.fixedDeltaSeconds = 0.05;
+    options.offline = true;
+    options.quiet = true;
+    options.windowWidth = kWidth;
+    options.windowHeight = kHeight;
+    options.multisamples = 0;
+    options.dataDir = dataFolder.string();
+    const char* source = std::getenv("SKYQUEUE_SOURCE_DIR");
+    options.contentDir = std::string(source != nullptr ? source : ".") + "/content";
+    return options;
+}
+
+ScratchFolder::ScratchFolder()
+    : _path(std::filesystem::temp_directory_path() /
+            ("skyqueue-window-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::remove_all(_path);
+    std::filesystem::create_directories(_path);
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(_path, ignored);
+}
+
+std::filesystem::path ShotFolder(const std::filesystem::path& fallback) {
+    const char* folder = std::getenv("SKYQUEUE_SCREENSHOT_DIR");
+    std::filesystem::path path = folder != nullptr && *folder != '\0' ? folder : fallback;
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+void PushMouseMove(pulley::Vector2 screen) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    event.motion.x = static_cast<Sint32>(std::lround(screen.x));
+    event.motion.y = static_cast<Sint32>(std::lround(static_cast<float>(kHeight) - screen.y));
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void PushMousePress(pulley::Vector2 screen) {
+    PushMouseMove(screen);
+    PushButton(SDL_MOUSEBUTTONDOWN, screen);
+}
+
+void PushMouseRelease(pulley::Vector2 screen) {
+    PushButton(SDL_MOUSEBUTTONUP, screen);
+}
+
+void PushKeyTap(int sdlScancode) {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = static_cast<SDL_Scancode>(sdlScancode);
+        event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+}
+
+LevelManager* CurrentLevel() {
+    return DemoGraph::IsInitDone() ? DemoGraph::DemoGameManager().CurrentLevel() : nullptr;
+}
+
+LiftManager* LiftOf(LevelManager& level, int index) {
+    const std::vector<LiftManager*> lifts = level.Launcher().Lifts();
+    return index >= 0 && index < static_cast<int>(lifts.size()) ? lifts[index] : nullptr;
+}
+
+std::string CurrencyLabelText(const LiftManager& lift) {
+    const pulley::Label* label = CurrencyLabel(lift);
+    return label != nullptr ? label->PlainText() : std::string();
+}
+
+bool CurrencyLabelShown(const LiftManager& lift) {
+    const pulley::Label* label = CurrencyLabel(lift);
+    return label != nullptr && label->IsActiveAndEnabled() && label->DisplayedColor().a > 0.5f;
+}
+
+bool StepUntil(GameSession& session, const std::function<bool()>& done, int maxFrames) {
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        session.StepFrame();
+        if (done()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+glm::vec3 Png::AtScreen(int x, int y) const {
+    const std::size_t index =
+        (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
+         static_cast<std::size_t>(x)) *
+        3;
+    return {rgb[index], rgb[index + 1], rgb[index + 2]};
+}
+
+Png LoadPng(const std::filesystem::path& path) {
+    Png png;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 3);
+    if (data != nullptr) {
+        png.rgb.assign(data, data + static_cast<std::size_t>(png.width) * png.height * 3);
+        stbi_image_free(data);
+    }
+    return png;
+}
+
+std::size_t DistinctColours(const Png& png) {
+    std::unordered_set<std::uint32_t> seen;
+    for (std::size_t i = 0; i + 2 < png.rgb.size(); i += 3) {
+        seen.insert(static_cast<std::uint32_t>(png.rgb[i]) << 16 |
+                    static_cast<std::uint32_t>(png.rgb[i + 1]) << 8 | png.rgb[i + 2]);
+    }
+    return seen.size();
+}
+
+std::pair<float, float> HueSaturation(glm::vec3 c) {
+    const float hi = std::max({c.r, c.g, c.b});
+    const float lo = std::min({c.r, c.g, c.b});
+    if (hi <= 0.0f || hi == lo) {
+        return {0.0f, 0.0f};
+    }
+    const float d = hi - lo;
+    float hue = 0.0f;
+    if (hi == c.r) {
+        hue = 60.0f * std::fmod((c.g - c.b) / d + 6.0f, 6.0f);
+    } else if (hi == c.g) {
+        hue = 60.0f * ((c.b - c.r) / d + 2.0f);
+    } else {
+        hue = 60.0f * ((c.r - c.g) / d + 4.0f);
+    }
+    return {hue, d / hi};
+}
+
+float HueDistance(float a, float b) {
+    const float d = std::fabs(a - b);
+    return std::min(d, 360.0f - d);
+}
+
+double ShareNearHue(const Png& png, pulley::Vector2 centre, int radius, float hue,
+                    float hueTolerance) {
+    int near = 0;
+    int total = 0;
+    const int cx = static_cast<int>(std::lround(centre.x));
+    const int cy = static_cast<int>(std::lround(centre.y));
+    for (int y = std::max(0, cy - radius); y <= std::min(png.height - 1, cy + radius); ++y) {
+        for (int x = std::max(0, cx - radius); x <= std::min(png.width - 1, cx + radius); ++x) {
+            const auto [h, s] = HueSaturation(png.AtScreen(x, y));
+            near += s >= 0.3f && HueDistance(h, hue) <= hueTolerance ? 1 : 0;
+            ++total;
+        }
+    }
+    return total > 0 ? static_cast<double>(near) / total : 0.0;
+}
+
+pulley::Vector2 ScreenPointOf(pulley::World& world, pulley::Vector3 point) {
+    const pulley::Camera* camera = world.GetServer<pulley::RenderServer>().ActiveCamera();
+    const pulley::InputState& input = world.GetServer<pulley::InputServer>().State();
+    const pulley::Vector2 screen(static_cast<float>(input.ScreenWidth()),
+                                 static_cast<float>(input.ScreenHeight()));
+    return camera != nullptr ? camera->WorldToScreenPoint(point, screen) : pulley::Vector2(-1.0f);
+}
+
+} // namespace skyqueue::window_testing
