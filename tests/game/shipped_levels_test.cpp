@@ -37,7 +37,7 @@ std::vector<std::string> LevelIds() {
 
 TEST(ShippedContent, EveryTemplateSceneAndMaterialLoads) {
     pulley::ComponentRegistry registry;
-    Talvo::PrototypeTemplate::testing::RegisterAllFlowTypes(registry);
+    Talvo::PrototypeTemplate::RegisterGameTypes(registry);
     RegisterMissingGameTypes(registry);
     pulley::ContentLibrary library(registry);
     EXPECT_NO_THROW(library.LoadFolder(pulley::DefaultFileSystem(), SourceContentFolder()));

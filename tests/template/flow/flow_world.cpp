@@ -1,6 +1,5 @@
 #include "tests/template/flow/flow_world.h"
 
-#include "game/game_components.h"
 #include "tests/template/ui/authored_content.h"
 
 #include <fmt/format.h>
@@ -9,16 +8,6 @@
 #include <sstream>
 
 namespace Talvo::PrototypeTemplate::testing {
-
-void RegisterAllFlowTypes(pulley::ComponentRegistry& registry) {
-    pulley::RegisterRenderComponents(registry);
-    pulley::RegisterPhysicsComponents(registry);
-    pulley::RegisterAnimationComponents(registry);
-    pulley::RegisterUiComponents(registry);
-    RegisterTemplateUiComponents(registry);
-    RegisterTemplateFlowComponents(registry);
-    RegisterGameComponents(registry);
-}
 
 void FlowWorld::AddContent(const std::string& folder) {
     AddContentFolder(library, folder);

@@ -33,6 +33,7 @@
 #include "game/level_manager.h"
 #include "template/coordination/game_coordinator_impl.h"
 #include "template/flow/demo_graph.h"
+#include "template/flow/game_world.h"
 #include "template/flow/prototype_platform.h"
 #include "template/flow/template_flow_components.h"
 #include "template/flow/template_graph.h"
@@ -59,10 +60,6 @@ inline void ForgetStaticFlowState() {
     LevelManager::ResetForTests();
 }
 
-/// Registers every component type of the game: the engine's, the interface's, the flow's and
-/// the gameplay's.
-void RegisterAllFlowTypes(pulley::ComponentRegistry& registry);
-
 class FlowWorld {
 public:
     explicit FlowWorld(double frameSeconds = 0.125)
@@ -71,21 +68,11 @@ public:
         ForgetStaticFlowState();
         files.CreateDirectories(kFlowDataFolder);
         files.SyncDirectory("/");
-        RegisterAllFlowTypes(registry);
-        world.EmplaceServer<pulley::InputServer>(world);
+        RegisterGameTypes(registry);
         pulley::NetSettings net;
         net.reachable = false;
-        world.EmplaceServer<pulley::NetServer>(world, net);
-        world.EmplaceServer<pulley::PhysicsServer>(world);
-        world.EmplaceServer<pulley::TweenServer>(world);
-        world.EmplaceServer<pulley::AnimationServer>(world);
-        world.EmplaceServer<pulley::RenderServer>(world);
-        world.EmplaceServer<pulley::UiServer>(world);
-        world.EmplaceServer<pulley::DeviceServer>(world, settings);
-        world.EmplaceServer<pulley::AdvertisingIdServer>(world, settings);
-        world.EmplaceServer<pulley::DebugOptions>();
-        world.EmplaceServer<PrototypePlatform>(pulley::PersistentDataFolder(files, kFlowDataFolder),
-                                               GameCoordinatorConstants{});
+        AddGameServers(world, settings, net, pulley::PersistentDataFolder(files, kFlowDataFolder),
+                       GameCoordinatorConstants{});
         input().SetScreen(1080, 1920, 440.0f);
         world.GetServer<pulley::InputServer>().SetPump([this](pulley::InputState& state) {
             script.Feed(state, world.GetClock().UnscaledTimeAsDouble());

@@ -1,0 +1,50 @@
+#include "template/flow/game_world.h"
+
+#include "engine/animation/animation_components.h"
+#include "engine/animation/animation_server.h"
+#include "engine/device/advertising_id_server.h"
+#include "engine/device/device_server.h"
+#include "engine/input/input_server.h"
+#include "engine/physics/physics_components.h"
+#include "engine/physics/physics_server.h"
+#include "engine/render/render_components.h"
+#include "engine/render/render_server.h"
+#include "engine/tween/tween_server.h"
+#include "engine/ui/debug_options.h"
+#include "engine/ui/ui_components.h"
+#include "engine/ui/ui_server.h"
+#include "game/game_components.h"
+#include "template/flow/prototype_platform.h"
+#include "template/flow/template_flow_components.h"
+#include "template/ui/template_ui_components.h"
+
+#include <utility>
+
+namespace Talvo::PrototypeTemplate {
+
+void RegisterGameTypes(pulley::ComponentRegistry& registry) {
+    pulley::RegisterRenderComponents(registry);
+    pulley::RegisterPhysicsComponents(registry);
+    pulley::RegisterAnimationComponents(registry);
+    pulley::RegisterUiComponents(registry);
+    RegisterTemplateUiComponents(registry);
+    RegisterTemplateFlowComponents(registry);
+    RegisterGameComponents(registry);
+}
+
+void AddGameServers(pulley::World& world, const pulley::Settings& settings, pulley::NetSettings net,
+                    pulley::PersistentDataFolder dataFolder, GameCoordinatorConstants constants) {
+    world.EmplaceServer<pulley::InputServer>(world);
+    world.EmplaceServer<pulley::NetServer>(world, net);
+    world.EmplaceServer<pulley::PhysicsServer>(world);
+    world.EmplaceServer<pulley::TweenServer>(world);
+    world.EmplaceServer<pulley::AnimationServer>(world);
+    world.EmplaceServer<pulley::RenderServer>(world);
+    world.EmplaceServer<pulley::UiServer>(world);
+    world.EmplaceServer<pulley::DeviceServer>(world, settings);
+    world.EmplaceServer<pulley::AdvertisingIdServer>(world, settings);
+    world.EmplaceServer<pulley::DebugOptions>();
+    world.EmplaceServer<PrototypePlatform>(std::move(dataFolder), std::move(constants));
+}
+
+} // namespace Talvo::PrototypeTemplate

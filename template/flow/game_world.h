@@ -1,0 +1,27 @@
+// What every world of the game is made of, shared by the program, its tests and benchmarks so
+// they cannot drift apart: the component types content may use and the servers in the order
+// their phase work must run.
+#pragma once
+
+#include "engine/core/component_registry.h"
+#include "engine/core/persistent_data_folder.h"
+#include "engine/core/settings.h"
+#include "engine/core/world.h"
+#include "engine/net/net_server.h"
+#include "template/coordination/game_coordinator_constants.h"
+
+namespace Talvo::PrototypeTemplate {
+
+/// Registers every component type content may use: the engine's (render, physics, animation,
+/// interface), the prototype layer's and the lift game's.
+void RegisterGameTypes(pulley::ComponentRegistry& registry);
+
+/// Adds the game's servers to a fresh world: input, network (`net`), physics, tweens,
+/// animation, render, interface, device and advertising identifier (both reading `settings`),
+/// debug options, and the prototype platform with the save folder and the build's keys and
+/// endpoints. The animation server comes before the render server so trails see animated
+/// placement. `settings` and the folder's file system must outlive the world.
+void AddGameServers(pulley::World& world, const pulley::Settings& settings, pulley::NetSettings net,
+                    pulley::PersistentDataFolder dataFolder, GameCoordinatorConstants constants);
+
+} // namespace Talvo::PrototypeTemplate
