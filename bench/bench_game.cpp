@@ -70,6 +70,8 @@ std::filesystem::path ContentFolder() {
 
 /// A level of `count` characters: a wide, deep column behind the barrier on a ground long enough
 /// for it, the three lifts with room for everyone (none falls), one step bringing all three in.
+/// The long ground starts where the scenery's ends (z = -20): laid over it, it would give everyone
+/// standing on both a second floor contact, which no level has.
 std::string LevelJson(int count) {
     const float spread = std::max(3.0f, std::sqrt(static_cast<float>(count)) * 0.35f);
     const float depth = static_cast<float>(count) * 0.5f / spread;
@@ -101,7 +103,7 @@ std::string LevelJson(int count) {
         {{"name": "LevelCamera", "position": [0, 10, -15.5], "rotation": [19, 0, 0],
           "components": [{{"type": "Camera", "_fieldOfView": 65}}]}},
         {{"name": "Scenery", "template": "game/scenery"}},
-        {{"name": "LongGround", "layer": 9, "position": [0, -0.5, -400], "scale": [200, 1, 800],
+        {{"name": "LongGround", "layer": 9, "position": [0, -0.5, -420], "scale": [200, 1, 800],
           "components": [{{"type": "BoxCollider"}}]}},
         {{"name": "Lifts", "children": [{1}]}},
         {{"name": "Launcher", "template": "game/launcher", "position": [0, 0, -1],

@@ -1,7 +1,7 @@
 // One 0.02 s physics step of a crowd: N capsules (radius 0.25 m, 1 m tall, 1 kg, upright) packed
 // touching, ten abreast, in a column on a floor behind a barrier, every one pushed toward the
 // barrier before each step, with three kinematic trigger volumes (the lifts) in front of it.
-// Bullet's default solver iterations; bodies never sleep.
+// The physics server's solver settings; bodies never sleep.
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"

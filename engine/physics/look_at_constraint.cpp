@@ -39,7 +39,10 @@ void LookAtConstraint::Apply() {
     if (glm::dot(forward, forward) < 1e-12f) {
         return;
     }
-    const Quaternion aimed = LookRotation(forward, _up) * Euler(_rotationOffset);
+    Quaternion aimed = LookRotation(forward, _up);
+    if (_rotationOffset != Vector3(0.0f)) {
+        aimed = aimed * Euler(_rotationOffset); // (Euler of no turn is exactly the identity)
+    }
     if (_weight >= 1.0f) {
         self.SetRotation(aimed);
         return;

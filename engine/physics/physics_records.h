@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,6 +36,9 @@ struct BodyRecord;
 struct ColliderRecord {
     /// Null once the collider has left; the record goes at the next synchronisation.
     Collider* collider = nullptr;
+    /// The collider's transform (a component never changes object), kept to save the hop through
+    /// its object in the passes over every collider.
+    const Transform* transform = nullptr;
     /// Never reused; orders callbacks and names the collider to the trigger tracker.
     std::uint64_t id = 0;
     /// The body it belongs to, or null when static.
@@ -46,7 +50,8 @@ struct ColliderRecord {
     /// The transforms walked to find the owner, parent first, when they can change the answer.
     std::vector<const Transform*> chain;
 
-    std::unique_ptr<btCollisionShape> shape;
+    /// Shared with the colliders of the same shape (ShapeCache).
+    std::shared_ptr<btCollisionShape> shape;
     /// Its own collision object: a static collider, or a trigger of a body.
     std::unique_ptr<btCollisionObject> object;
     bool needsBuild = true;
@@ -66,6 +71,8 @@ struct BodyRecord {
     Rigidbody* body = nullptr;
     /// The body's object, the key it is found by.
     const GameObject* object = nullptr;
+    /// The body's transform, kept like a collider's.
+    Transform* transform = nullptr;
     /// Solid children as last built, in creation order.
     std::vector<ColliderRecord*> solids;
     std::unique_ptr<btCompoundShape> compound;
@@ -94,6 +101,41 @@ struct BodyRecord {
     Vector3 pointPosition{0.0f};
     Quaternion pointRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
+
+/// Asks the memory system for what a pass over `bodies` reads a few bodies after the i-th: the
+/// records, components, transforms and Bullet bodies of a crowd lie far apart and outgrow the
+/// caches, so that waiting for each in turn would dominate the pass.
+inline void PrefetchBody(const std::vector<std::unique_ptr<BodyRecord>>& bodies, std::size_t i) {
+    constexpr std::size_t kRecordsAhead = 8;
+    constexpr std::size_t kContentsAhead = 4;
+    if (i + kRecordsAhead < bodies.size()) {
+        __builtin_prefetch(bodies[i + kRecordsAhead].get());
+    }
+    if (i + kContentsAhead < bodies.size()) {
+        const BodyRecord& record = *bodies[i + kContentsAhead];
+        __builtin_prefetch(record.body);
+        __builtin_prefetch(record.transform);
+        if (const btRigidBody* rigid = record.rigid.get()) {
+            __builtin_prefetch(&rigid->getWorldTransform());
+            __builtin_prefetch(&rigid->getLinearVelocity());
+        }
+    }
+}
+
+/// The same for a pass over `colliders`.
+inline void PrefetchCollider(const std::vector<std::unique_ptr<ColliderRecord>>& colliders,
+                             std::size_t i) {
+    constexpr std::size_t kRecordsAhead = 8;
+    constexpr std::size_t kContentsAhead = 4;
+    if (i + kRecordsAhead < colliders.size()) {
+        __builtin_prefetch(colliders[i + kRecordsAhead].get());
+    }
+    if (i + kContentsAhead < colliders.size()) {
+        const ColliderRecord& record = *colliders[i + kContentsAhead];
+        __builtin_prefetch(record.collider);
+        __builtin_prefetch(record.transform);
+    }
+}
 
 struct RopeRecord {
     /// Null once the rope has left; the record goes at the next synchronisation.

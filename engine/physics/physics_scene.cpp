@@ -13,6 +13,8 @@ namespace pulley::physics_detail {
 
 namespace {
 
+constexpr int kSolverIterations = 6;
+
 /// What a collision object belongs to, for the pair filter.
 const BodyRecord* OwnerOf(const btCollisionObject& object) {
     switch (static_cast<ObjectKind>(object.getUserIndex())) {
@@ -108,18 +110,30 @@ Quaternion Integrate(const Quaternion& rotation, Vector3 angularVelocity, float 
 
 } // namespace
 
-Scene::Scene() {
+Scene::Scene()
+    : _shapes([this](btCollisionShape& shape) { ForgetDistanceFields(shape); }) {
     _configuration = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
-    RegisterCapsuleBox(*_dispatcher, _capsuleBox, _boxCapsule);
-    RegisterCapsuleCapsule(*_dispatcher, _capsuleCapsule);
+    RegisterRoundBox(*_dispatcher, _roundBox, _boxRound);
+    RegisterRoundPairs(*_dispatcher, _roundPairs);
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _filter = std::make_unique<PairFilter>();
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
+    _broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(&_triggerPairs);
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _world = std::make_unique<btSoftRigidDynamicsWorld>(_dispatcher.get(), _broadphase.get(),
-                                                        _solver.get(), _configuration.get());
+    _world = std::make_unique<DynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                             _configuration.get());
     _world->setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    // Game engines solve contacts in 6 passes by default; Bullet's 10 cost the crowd two thirds
+    // more solver time without a difference a player sees. Each friction row is solved right
+    // after its contact's, while the two bodies are in cache.
+    btContactSolverInfo& solver = _world->getSolverInfo();
+    solver.m_numIterations = kSolverIterations;
+    solver.m_solverMode |= SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
+    // Continuous collision detection is off for every body, yet with this flag Bullet widens each
+    // body's bounding box by its predicted motion every step: extra pairs in which the narrow
+    // phase, working on the poses the step starts from, could find nothing anyway.
+    _world->getDispatchInfo().m_useContinuous = false;
     _world->getWorldInfo().m_gravity = ToBullet(_gravity);
 }
 
@@ -146,6 +160,7 @@ Scene::~Scene() {
 void Scene::Add(Collider& collider) {
     auto record = std::make_unique<ColliderRecord>();
     record->collider = &collider;
+    record->transform = &collider.GetTransform();
     record->id = _nextColliderId++;
     collider._record = record.get();
     _colliderById[record->id] = record.get();
@@ -175,6 +190,7 @@ void Scene::Add(Rigidbody& body) {
     auto record = std::make_unique<BodyRecord>();
     record->body = &body;
     record->object = object;
+    record->transform = &body.GetTransform();
     body._record = record.get();
     _bodyByObject[object] = record.get();
     _bodies.push_back(std::move(record));
@@ -222,8 +238,7 @@ void Scene::SetLayers(const LayerCollisionMatrix& layers) {
 // --- Stepping --------------------------------------------------------------------------------
 
 void Scene::Step(float dt, std::vector<ContactPair>& entered) {
-    Synchronize();
-    IntegrateVelocities(dt);
+    Synchronize(dt);
     _world->getWorldInfo().m_gravity = ToBullet(_gravity);
     _world->stepSimulation(dt, 0, dt);
     WriteBack(dt);
@@ -235,54 +250,48 @@ void Scene::Step(float dt, std::vector<ContactPair>& entered) {
     }
 }
 
-void Scene::IntegrateVelocities(float dt) {
-    for (auto& owned : _bodies) {
-        BodyRecord& record = *owned;
-        if (record.body == nullptr) {
-            continue;
-        }
-        Rigidbody& body = *record.body;
-        Rigidbody::Pending pending = body._pending;
-        body._pending = {};
-        if (record.builtKinematic) {
-            continue;
-        }
-        const float inverseMass = 1.0f / body._mass;
-        Vector3 v = body._velocity;
-        const Vector3 gravity = body._useGravity ? _gravity : Vector3(0.0f);
-        v += (gravity + pending.force * inverseMass + pending.acceleration) * dt +
-             pending.impulse * inverseMass + pending.velocityChange;
-        v /= 1.0f + body._drag * dt;
+void Scene::IntegrateVelocity(BodyRecord& record, float dt) {
+    Rigidbody& body = *record.body;
+    const Rigidbody::Pending pending = body._pending;
+    body._pending = {};
+    if (record.builtKinematic) {
+        return;
+    }
+    const float inverseMass = 1.0f / body._mass;
+    Vector3 v = body._velocity;
+    const Vector3 gravity = body._useGravity ? _gravity : Vector3(0.0f);
+    v += (gravity + pending.force * inverseMass + pending.acceleration) * dt +
+         pending.impulse * inverseMass + pending.velocityChange;
+    v /= 1.0f + body._drag * dt;
 
-        Vector3 w = body._angularVelocity;
-        const Vector3 angularMomentum = pending.torque * dt + pending.angularImpulse;
-        if (angularMomentum != Vector3(0.0f)) {
-            if (record.rigid != nullptr) {
-                record.rigid->updateInertiaTensor();
-                w +=
-                    ToVector3(record.rigid->getInvInertiaTensorWorld() * ToBullet(angularMomentum));
-            } else {
-                // A point mass turns like a solid ball of unit radius: I = 2/5 m.
-                w += angularMomentum * (2.5f * inverseMass);
-            }
-        }
-        w += pending.angularAcceleration * dt + pending.angularVelocityChange;
-        w /= 1.0f + body._angularDrag * dt;
-
-        v = Masked(v, record.appliedFreezePosition);
-        w = Masked(w, record.appliedFreezeRotation);
-        body._velocity = v;
-        body._angularVelocity = w;
+    Vector3 w = body._angularVelocity;
+    const Vector3 angularMomentum = pending.torque * dt + pending.angularImpulse;
+    if (angularMomentum != Vector3(0.0f)) {
         if (record.rigid != nullptr) {
-            record.rigid->setLinearVelocity(ToBullet(v));
-            record.rigid->setAngularVelocity(ToBullet(w));
+            record.rigid->updateInertiaTensor();
+            w += ToVector3(record.rigid->getInvInertiaTensorWorld() * ToBullet(angularMomentum));
+        } else {
+            // A point mass turns like a solid ball of unit radius: I = 2/5 m.
+            w += angularMomentum * (2.5f * inverseMass);
         }
+    }
+    w += pending.angularAcceleration * dt + pending.angularVelocityChange;
+    w /= 1.0f + body._angularDrag * dt;
+
+    v = Masked(v, record.appliedFreezePosition);
+    w = Masked(w, record.appliedFreezeRotation);
+    body._velocity = v;
+    body._angularVelocity = w;
+    if (record.rigid != nullptr) {
+        record.rigid->setLinearVelocity(ToBullet(v));
+        record.rigid->setAngularVelocity(ToBullet(w));
     }
 }
 
 void Scene::WriteBack(float dt) {
-    for (auto& owned : _bodies) {
-        BodyRecord& record = *owned;
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        PrefetchBody(_bodies, i);
+        BodyRecord& record = *_bodies[i];
         if (record.body == nullptr) {
             continue;
         }
@@ -319,7 +328,7 @@ void Scene::WriteBack(float dt) {
                 origin[axis] = record.frozenPosition[axis];
             }
         }
-        Transform& transform = body.GetTransform();
+        Transform& transform = *record.transform;
         transform.SetPosition(origin);
         if (!rotationFrozen) {
             transform.SetRotation(rotation);
@@ -345,6 +354,29 @@ void Scene::ReadRopes() {
 
 // --- Overlaps --------------------------------------------------------------------------------
 
+void Scene::CollectOverlap(const btPersistentManifold& manifold) {
+    const btManifoldPoint* touching = nullptr;
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+        if (manifold.getContactPoint(p).getDistance() <= 0.0f) {
+            touching = &manifold.getContactPoint(p);
+            break;
+        }
+    }
+    if (touching == nullptr) {
+        return;
+    }
+    const ColliderRecord* first = ColliderOf(manifold.getBody0(), touching->m_index0);
+    const ColliderRecord* second = ColliderOf(manifold.getBody1(), touching->m_index1);
+    if (first == nullptr || second == nullptr || first == second || first->collider == nullptr ||
+        second->collider == nullptr) {
+        return;
+    }
+    if (first->owner == nullptr && second->owner == nullptr) {
+        return; // neither has a Rigidbody
+    }
+    _triggers.Add(first->id, second->id);
+}
+
 ColliderRecord* Scene::ColliderOf(const btCollisionObject* object, int childIndex) const {
     switch (static_cast<ObjectKind>(object->getUserIndex())) {
     case ObjectKind::StaticCollider:
@@ -369,34 +401,17 @@ ColliderRecord* Scene::ColliderOf(const btCollisionObject* object, int childInde
 
 void Scene::CollectOverlaps(std::vector<ContactPair>& entered) {
     _triggers.BeginStep();
-    const int manifolds = _dispatcher->getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* manifold = _dispatcher->getManifoldByIndexInternal(i);
-        const btCollisionObject* a = manifold->getBody0();
-        const btCollisionObject* b = manifold->getBody1();
-        if (!IsTrigger(*a) && !IsTrigger(*b)) {
-            continue;
+    btOverlappingPairCache& cache = *_broadphase->getOverlappingPairCache();
+    for (const auto& [proxy0, proxy1] : _triggerPairs.Pairs()) {
+        const btBroadphasePair* pair = cache.findPair(proxy0, proxy1);
+        if (pair == nullptr || pair->m_algorithm == nullptr) {
+            continue; // not met by the narrow phase yet
         }
-        const btManifoldPoint* touching = nullptr;
-        for (int p = 0; p < manifold->getNumContacts(); ++p) {
-            if (manifold->getContactPoint(p).getDistance() <= 0.0f) {
-                touching = &manifold->getContactPoint(p);
-                break;
-            }
+        _pairManifolds.resize(0);
+        pair->m_algorithm->getAllContactManifolds(_pairManifolds);
+        for (int i = 0; i < _pairManifolds.size(); ++i) {
+            CollectOverlap(*_pairManifolds[i]);
         }
-        if (touching == nullptr) {
-            continue;
-        }
-        const ColliderRecord* first = ColliderOf(a, touching->m_index0);
-        const ColliderRecord* second = ColliderOf(b, touching->m_index1);
-        if (first == nullptr || second == nullptr || first == second ||
-            first->collider == nullptr || second->collider == nullptr) {
-            continue;
-        }
-        if (first->owner == nullptr && second->owner == nullptr) {
-            continue; // neither has a Rigidbody
-        }
-        _triggers.Add(first->id, second->id);
     }
     _triggers.EndStep(_enteredIds);
 

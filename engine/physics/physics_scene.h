@@ -7,11 +7,14 @@
 #pragma once
 
 #include "engine/core/types.h"
-#include "engine/physics/capsule_box_algorithm.h"
-#include "engine/physics/capsule_capsule_algorithm.h"
+#include "engine/physics/dynamics_world.h"
 #include "engine/physics/layer_matrix.h"
 #include "engine/physics/physics_records.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/physics/round_box_algorithm.h"
+#include "engine/physics/round_pair_algorithm.h"
+#include "engine/physics/shape_cache.h"
+#include "engine/physics/trigger_pairs.h"
 #include "engine/physics/trigger_tracker.h"
 
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
@@ -59,8 +62,9 @@ public:
     const LayerCollisionMatrix& Layers() const { return _layers; }
     void SetLayers(const LayerCollisionMatrix& layers);
 
-    /// Applies every pending change to the Bullet world.
-    void Synchronize();
+    /// Applies every pending change to the Bullet world; given a step's length in seconds, also
+    /// integrates each body's velocity and forces for that step.
+    void Synchronize(std::optional<float> stepSeconds = std::nullopt);
     /// One step of dt seconds; `entered` receives the overlaps that started.
     void Step(float dt, std::vector<ContactPair>& entered);
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float distance,
@@ -74,7 +78,8 @@ private:
     void Purge();
     void BuildColliders();
     void BuildBodies();
-    void SyncPoses();
+    void SyncPoses(std::optional<float> stepSeconds);
+    void SyncPose(BodyRecord& record);
     void SyncRopes();
 
     void MarkColliderDirty(ColliderRecord& record);
@@ -83,28 +88,32 @@ private:
     void Build(RopeRecord& record);
     void RemoveObject(btCollisionObject* object);
     void DeleteShape(std::unique_ptr<btCollisionShape>& shape);
+    void ForgetDistanceFields(btCollisionShape& shape);
     int GroupOf(int layer) const;
     int MaskOf(int layer) const;
 
     // Stepping (physics_scene.cpp).
-    void IntegrateVelocities(float dt);
+    void IntegrateVelocity(BodyRecord& record, float dt);
     void WriteBack(float dt);
     void PinRopes();
     void ReadRopes();
     void CollectOverlaps(std::vector<ContactPair>& entered);
+    void CollectOverlap(const btPersistentManifold& manifold);
     ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) const;
 
     // Bullet, in construction order.
-    CapsuleBoxAlgorithm::CreateFunc _capsuleBox;
-    CapsuleBoxAlgorithm::CreateFunc _boxCapsule;
-    CapsuleCapsuleAlgorithm::CreateFunc _capsuleCapsule;
+    RoundBoxAlgorithm::CreateFunc _roundBox;
+    RoundBoxAlgorithm::CreateFunc _boxRound;
+    RoundPairAlgorithm::CreateFunc _roundPairs;
     std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    TriggerPairs _triggerPairs; // outlives the broadphase, which reports to it
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btOverlapFilterCallback> _filter;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
-    std::unique_ptr<btSoftRigidDynamicsWorld> _world;
+    std::unique_ptr<DynamicsWorld> _world;
 
+    ShapeCache _shapes; // outlives the colliders that hold its shapes
     std::vector<std::unique_ptr<ColliderRecord>> _colliders; // creation order
     std::vector<std::unique_ptr<BodyRecord>> _bodies;
     std::vector<std::unique_ptr<RopeRecord>> _ropes;
@@ -119,6 +128,7 @@ private:
     LayerCollisionMatrix _layers;
     TriggerTracker _triggers;
     std::vector<std::pair<TriggerTracker::Id, TriggerTracker::Id>> _enteredIds;
+    btManifoldArray _pairManifolds;
 };
 
 } // namespace pulley::physics_detail

@@ -46,18 +46,17 @@ bool IsIdentity(const Quaternion& q) {
     return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f;
 }
 
-/// The collider's centre and rotation in the world.
-Pose WorldPose(const Collider& collider) {
-    const Transform& t = collider.GetTransform();
+/// The centre and rotation in the world of a collider on transform `t`.
+Pose WorldPose(const Collider& collider, const Transform& t) {
     return {t.TransformPoint(collider.Center()), t.Rotation()};
 }
 
-/// The collider's pose in the frame of the body's object (origin, rotation, no scale).
-Pose LocalPose(const Collider& collider, const Rigidbody& body) {
-    const Transform& own = collider.GetTransform();
-    const Transform& frame = body.GetTransform();
+/// The pose of a collider on transform `own` in the frame of a body's transform `frame` (origin,
+/// rotation, no scale); `ownScale` is own's LossyScale.
+Pose LocalPose(const Collider& collider, const Transform& own, Vector3 ownScale,
+               const Transform& frame) {
     if (&own == &frame) {
-        return {frame.LossyScale() * collider.Center(), kQuaternionIdentity};
+        return {ownScale * collider.Center(), kQuaternionIdentity};
     }
     const Quaternion inverse = glm::inverse(frame.Rotation());
     return {inverse * (own.TransformPoint(collider.Center()) - frame.Position()),
@@ -91,7 +90,7 @@ btVector3 CompoundInertia(const std::vector<ColliderRecord*>& solids, Vector3 ce
 
 } // namespace
 
-void Scene::Synchronize() {
+void Scene::Synchronize(std::optional<float> stepSeconds) {
     if (_layersChanged) {
         _layersChanged = false;
         for (auto& record : _colliders) {
@@ -110,7 +109,7 @@ void Scene::Synchronize() {
     Purge();
     BuildColliders();
     BuildBodies();
-    SyncPoses();
+    SyncPoses(stepSeconds);
     SyncRopes();
 }
 
@@ -136,13 +135,19 @@ void Scene::RemoveObject(btCollisionObject* object) {
 }
 
 void Scene::DeleteShape(std::unique_ptr<btCollisionShape>& shape) {
+    if (shape != nullptr) {
+        ForgetDistanceFields(*shape);
+    }
+    shape.reset();
+}
+
+void Scene::ForgetDistanceFields(btCollisionShape& shape) {
     // Ropes cache distance fields per shape; a new shape at a freed one's address must not
     // inherit them.
     btSparseSdf<3>& fields = _world->getWorldInfo().m_sparsesdf;
-    if (shape != nullptr && fields.ncells > 0) {
-        fields.RemoveReferences(shape.get());
+    if (fields.ncells > 0) {
+        fields.RemoveReferences(&shape);
     }
-    shape.reset();
 }
 
 // --- Owners --------------------------------------------------------------------------------
@@ -157,7 +162,7 @@ void Scene::ResolveOwners() {
         if (!resolve && record.owner != nullptr && record.chain.empty()) {
             continue; // the body is on the collider's own object: no parent can change that
         }
-        const Transform& own = record.collider->GetTransform();
+        const Transform& own = *record.transform;
         if (!resolve) {
             // Compare the walk to the owner (or to the root) with the one stored.
             const Transform* t = own.Parent();
@@ -202,13 +207,15 @@ void Scene::ResolveOwners() {
 // --- Change detection ---------------------------------------------------------------------
 
 void Scene::DetectChanges() {
-    for (auto& owned : _colliders) {
-        ColliderRecord& record = *owned;
+    for (std::size_t i = 0; i < _colliders.size(); ++i) {
+        PrefetchCollider(_colliders, i);
+        ColliderRecord& record = *_colliders[i];
         if (record.collider == nullptr || record.needsBuild) {
             continue;
         }
         const Collider& collider = *record.collider;
-        const ColliderShape shape = collider.ScaledShape(collider.GetTransform().LossyScale());
+        const Vector3 scale = record.transform->LossyScale();
+        const ColliderShape shape = collider.ScaledShape(scale);
         const bool trigger = collider.IsTrigger();
         if (shape != record.builtShape || trigger != record.builtTrigger) {
             MarkColliderDirty(record);
@@ -222,7 +229,8 @@ void Scene::DetectChanges() {
                 record.owner->needsBuild = true;
                 continue;
             }
-            const Pose local = LocalPose(collider, *record.owner->body);
+            const Pose local =
+                LocalPose(collider, *record.transform, scale, *record.owner->transform);
             if (!Near(local.position, record.localPosition) ||
                 !Near(local.rotation, record.localRotation)) {
                 record.owner->needsBuild = true;
@@ -231,13 +239,14 @@ void Scene::DetectChanges() {
             MarkColliderDirty(record);
         }
     }
-    for (auto& owned : _bodies) {
-        BodyRecord& record = *owned;
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        PrefetchBody(_bodies, i);
+        BodyRecord& record = *_bodies[i];
         if (record.body == nullptr || record.needsBuild) {
             continue;
         }
         const Rigidbody& body = *record.body;
-        if (body.GetGameObject().Layer() != record.builtLayer ||
+        if (record.object->Layer() != record.builtLayer ||
             body.IsKinematic() != record.builtKinematic || body.Mass() != record.builtMass) {
             record.needsBuild = true;
         }
@@ -282,7 +291,7 @@ void Scene::Purge() {
             }
             RemoveObject(record->object.get());
             record->object.reset();
-            DeleteShape(record->shape);
+            record->shape.reset();
             _colliderById.erase(record->id);
         }
     }
@@ -319,10 +328,10 @@ void Scene::BuildColliders() {
         }
         RemoveObject(record.object.get());
         record.object.reset();
-        DeleteShape(record.shape);
-        record.builtShape = collider.ScaledShape(collider.GetTransform().LossyScale());
+        record.shape.reset();
+        record.builtShape = collider.ScaledShape(record.transform->LossyScale());
         record.builtTrigger = collider.IsTrigger();
-        record.shape = CreateShape(record.builtShape);
+        record.shape = _shapes.Get(record.builtShape);
         if (record.owner != nullptr && !record.builtTrigger) {
             record.builtLayer = -1; // a solid child: its body carries it
             record.owner->needsBuild = true;
@@ -340,7 +349,7 @@ void Scene::BuildColliders() {
         object->setUserIndex(static_cast<int>(
             record.owner != nullptr ? ObjectKind::AttachedTrigger : ObjectKind::StaticCollider));
         object->setActivationState(DISABLE_DEACTIVATION);
-        const Pose pose = WorldPose(collider);
+        const Pose pose = WorldPose(collider, *record.transform);
         object->setWorldTransform(ToBullet(pose.position, pose.rotation));
         _world->addCollisionObject(object.get(), GroupOf(layer), MaskOf(layer));
         record.object = std::move(object);
@@ -377,7 +386,7 @@ void Scene::BuildBodies() {
 void Scene::Build(BodyRecord& record) {
     record.needsBuild = false;
     Rigidbody& body = *record.body;
-    const Transform& transform = body.GetTransform();
+    const Transform& transform = *record.transform;
     const Vector3 position = transform.Position();
     const Quaternion rotation = transform.Rotation();
 
@@ -385,7 +394,8 @@ void Scene::Build(BodyRecord& record) {
     float totalVolume = 0.0f;
     Vector3 weighted(0.0f);
     for (ColliderRecord* solid : record.solids) {
-        const Pose local = LocalPose(*solid->collider, body);
+        const Pose local = LocalPose(*solid->collider, *solid->transform,
+                                     solid->transform->LossyScale(), transform);
         solid->localPosition = local.position;
         solid->localRotation = local.rotation;
         const float volume = std::max(Volume(solid->builtShape), 1e-9f);
@@ -464,53 +474,61 @@ void Scene::Build(BodyRecord& record) {
 
 // --- Poses -----------------------------------------------------------------------------------
 
-void Scene::SyncPoses() {
-    for (auto& owned : _bodies) {
-        BodyRecord& record = *owned;
+void Scene::SyncPoses(std::optional<float> stepSeconds) {
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        PrefetchBody(_bodies, i);
+        BodyRecord& record = *_bodies[i];
         if (record.body == nullptr) {
             continue;
         }
-        Rigidbody& body = *record.body;
-        const Transform& transform = body.GetTransform();
-        const Vector3 position = transform.Position();
-        const Quaternion rotation = transform.Rotation();
-        if (body._freezePosition != record.appliedFreezePosition ||
-            body._freezeRotation != record.appliedFreezeRotation) {
-            record.appliedFreezePosition = body._freezePosition;
-            record.appliedFreezeRotation = body._freezeRotation;
-            record.frozenPosition = position;
-            record.frozenRotation = rotation;
-            if (record.rigid != nullptr) {
-                ApplyFactors(*record.rigid, record.appliedFreezePosition,
-                             record.appliedFreezeRotation);
-            }
-        }
-        const bool moved = position != record.syncedPosition || rotation != record.syncedRotation;
-        if (!record.builtKinematic && !moved) {
-            continue;
-        }
-        const Vector3 center = position + rotation * record.centerOfMass;
-        if (record.rigid == nullptr) {
-            record.pointPosition = center;
-            record.pointRotation = rotation;
-        } else if (record.builtKinematic) {
-            // Bullet derives the kinematic velocity from the previous pose at the next step.
-            record.rigid->setWorldTransform(ToBullet(center, rotation));
-        } else {
-            record.rigid->setCenterOfMassTransform(ToBullet(center, rotation));
-        }
-        record.syncedPosition = position;
-        record.syncedRotation = rotation;
-        if (!record.builtKinematic) {
-            record.frozenPosition = position;
-            record.frozenRotation = rotation;
+        SyncPose(record);
+        if (stepSeconds) {
+            // In the same pass, while the body is in cache.
+            IntegrateVelocity(record, *stepSeconds);
         }
     }
     for (auto& record : _colliders) {
         if (record->collider != nullptr && record->object != nullptr) {
-            const Pose pose = WorldPose(*record->collider);
+            const Pose pose = WorldPose(*record->collider, *record->transform);
             record->object->setWorldTransform(ToBullet(pose.position, pose.rotation));
         }
+    }
+}
+
+void Scene::SyncPose(BodyRecord& record) {
+    Rigidbody& body = *record.body;
+    const Transform& transform = *record.transform;
+    const Vector3 position = transform.Position();
+    const Quaternion rotation = transform.Rotation();
+    if (body._freezePosition != record.appliedFreezePosition ||
+        body._freezeRotation != record.appliedFreezeRotation) {
+        record.appliedFreezePosition = body._freezePosition;
+        record.appliedFreezeRotation = body._freezeRotation;
+        record.frozenPosition = position;
+        record.frozenRotation = rotation;
+        if (record.rigid != nullptr) {
+            ApplyFactors(*record.rigid, record.appliedFreezePosition, record.appliedFreezeRotation);
+        }
+    }
+    const bool moved = position != record.syncedPosition || rotation != record.syncedRotation;
+    if (!record.builtKinematic && !moved) {
+        return;
+    }
+    const Vector3 center = position + rotation * record.centerOfMass;
+    if (record.rigid == nullptr) {
+        record.pointPosition = center;
+        record.pointRotation = rotation;
+    } else if (record.builtKinematic) {
+        // Bullet derives the kinematic velocity from the previous pose at the next step.
+        record.rigid->setWorldTransform(ToBullet(center, rotation));
+    } else {
+        record.rigid->setCenterOfMassTransform(ToBullet(center, rotation));
+    }
+    record.syncedPosition = position;
+    record.syncedRotation = rotation;
+    if (!record.builtKinematic) {
+        record.frozenPosition = position;
+        record.frozenRotation = rotation;
     }
 }
 

@@ -180,6 +180,17 @@ void PhysicsServer::RemoveConstraint(LookAtConstraint& constraint) {
 void PhysicsServer::ApplyConstraints() {
     // By index: nothing an Apply does registers or removes constraints, but stay safe if it did.
     for (std::size_t i = 0; i < _constraints.size(); ++i) {
+        // A crowd's constraints, objects and transforms lie far apart: ask for each a few
+        // constraints ahead, one hop at a time.
+        if (i + 8 < _constraints.size()) {
+            __builtin_prefetch(_constraints[i + 8]);
+        }
+        if (i + 4 < _constraints.size()) {
+            __builtin_prefetch(&_constraints[i + 4]->GetGameObject());
+        }
+        if (i + 2 < _constraints.size()) {
+            __builtin_prefetch(&_constraints[i + 2]->GetTransform());
+        }
         LookAtConstraint* constraint = _constraints[i];
         detail::InvokeHook(*constraint, "LookAtConstraint.Apply",
                            [constraint] { constraint->Apply(); });

@@ -31,9 +31,12 @@
 // authors it with a PhysicsSettings component (physics_settings.h).
 //
 // Simulation: a Bullet soft-rigid world (ropes are soft bodies) with the dynamic AABB tree
-// broadphase and Bullet's sequential impulse solver at its default 10 iterations; capsule-capsule
-// and capsule-box pairs use the module's own contact routines (capsule_*_algorithm.h), which keep
-// a standing crowd cheap. A steady scene allocates nothing per step.
+// broadphase and Bullet's sequential impulse solver at 6 iterations, each friction row solved
+// after its contact's, every contact in one group (bodies never sleep; dynamics_world.h). Pairs of
+// capsules, spheres and boxes use the module's own contact routines (round_*_algorithm.h), which
+// keep a standing crowd cheap, and colliders of equal shape share one Bullet shape. Trigger
+// overlaps are read from the broadphase pairs with a trigger in them (trigger_pairs.h). The scene
+// allocates nothing per step once steady.
 #pragma once
 
 #include "engine/core/types.h"

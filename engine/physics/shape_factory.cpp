@@ -12,6 +12,22 @@ constexpr float kMinimumSize = 1e-4f;
 // Bullet's default convex margin; a box thinner than twice this gets a smaller one.
 constexpr float kDefaultMargin = 0.04f;
 
+/// A capsule whose bounding box is the box of its core segment grown by its radius. Bullet's own
+/// turns the capsule's bounding box with it, which for an upright capsule turned about its axis
+/// is up to 41% wider across than the capsule, and pairs a crowd with neighbours it cannot touch.
+template <typename Capsule>
+class TightCapsule final : public Capsule {
+public:
+    using Capsule::Capsule;
+
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+        const btVector3 half = t.getBasis().getColumn(this->getUpAxis()) * this->getHalfHeight();
+        const btVector3 reach = half.absolute() + btVector3(1.0f, 1.0f, 1.0f) * this->getRadius();
+        aabbMin = t.getOrigin() - reach;
+        aabbMax = t.getOrigin() + reach;
+    }
+};
+
 } // namespace
 
 std::unique_ptr<btCollisionShape> CreateShape(const ColliderShape& shape) {
@@ -32,11 +48,11 @@ std::unique_ptr<btCollisionShape> CreateShape(const ColliderShape& shape) {
         const float segment = std::max(shape.segmentLength, 0.0f);
         switch (shape.axis) {
         case 0:
-            return std::make_unique<btCapsuleShapeX>(radius, segment);
+            return std::make_unique<TightCapsule<btCapsuleShapeX>>(radius, segment);
         case 2:
-            return std::make_unique<btCapsuleShapeZ>(radius, segment);
+            return std::make_unique<TightCapsule<btCapsuleShapeZ>>(radius, segment);
         default:
-            return std::make_unique<btCapsuleShape>(radius, segment);
+            return std::make_unique<TightCapsule<btCapsuleShape>>(radius, segment);
         }
     }
     }

@@ -1,9 +1,10 @@
-// Capsule-against-box contacts for Bullet (internal to the physics module).
+// Contacts between a round shape (capsule or sphere) and a box for Bullet (internal to the
+// physics module).
 //
-// Bullet meets a capsule and a box with its general convex solver (GJK), which dominates the cost
-// of a crowd standing on a floor. Here the capsule's core segment is searched for the point of
-// least signed distance to the box (a convex function along the segment) and contacts are made
-// there and at the segment's ends, as for a sphere against a box.
+// Bullet meets a capsule or a sphere and a box with its general convex solver (GJK), which
+// dominates the cost of a crowd standing on a floor. Here the round shape's core (a segment, or a
+// sphere's centre) is searched for the point of least signed distance to the box (a convex
+// function along the segment) and contacts are made there and at the segment's ends.
 #pragma once
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
@@ -13,13 +14,13 @@
 
 namespace pulley::physics_detail {
 
-class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
+class RoundBoxAlgorithm final : public btActivatingCollisionAlgorithm {
 public:
-    CapsuleBoxAlgorithm(btPersistentManifold* manifold,
-                        const btCollisionAlgorithmConstructionInfo& info,
-                        const btCollisionObjectWrapper* body0,
-                        const btCollisionObjectWrapper* body1, bool swapped);
-    ~CapsuleBoxAlgorithm() override;
+    RoundBoxAlgorithm(btPersistentManifold* manifold,
+                      const btCollisionAlgorithmConstructionInfo& info,
+                      const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                      bool swapped);
+    ~RoundBoxAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0,
                           const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
@@ -43,9 +44,9 @@ private:
     bool _swapped;
 };
 
-/// Registers the algorithm for capsule-box pairs (both orders) with the dispatcher; `forward` and
-/// `swapped` must outlive it.
-void RegisterCapsuleBox(btCollisionDispatcher& dispatcher, CapsuleBoxAlgorithm::CreateFunc& forward,
-                        CapsuleBoxAlgorithm::CreateFunc& swapped);
+/// Registers the algorithm for capsule-box and sphere-box pairs (both orders) with the dispatcher;
+/// `forward` (round shape first) and `swapped` (box first) must outlive it.
+void RegisterRoundBox(btCollisionDispatcher& dispatcher, RoundBoxAlgorithm::CreateFunc& forward,
+                      RoundBoxAlgorithm::CreateFunc& swapped);
 
 } // namespace pulley::physics_detail

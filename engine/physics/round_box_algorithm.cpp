@@ -1,4 +1,6 @@
-#include "engine/physics/capsule_box_algorithm.h"
+#include "engine/physics/round_box_algorithm.h"
+
+#include "engine/physics/round_core.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
@@ -14,6 +16,8 @@ namespace {
 // Golden-section steps along the segment: the bracket shrinks to 0.618^30, about 5e-7 of it.
 constexpr int kSearchSteps = 30;
 constexpr btScalar kInverseGolden = 0.6180339887f;
+// How far in from an end (a share of the segment) the search looks to see whether the end is best.
+constexpr btScalar kEndProbe = 1e-3f;
 
 /// Signed distance from a point to a box centred at the origin with half extents `half`
 /// (negative inside).
@@ -25,9 +29,18 @@ btScalar SignedDistance(const btVector3& p, const btVector3& half) {
     return outside.length() + inside;
 }
 
-/// The parameter in [0, 1] of the segment point nearest to (or deepest in) the box.
+/// The parameter in [0, 1] of the segment point nearest to (or deepest in) the box; an end when
+/// one is as good as the best.
 btScalar DeepestAlong(const btVector3& from, const btVector3& delta, const btVector3& half) {
     auto at = [&](btScalar t) { return SignedDistance(from + delta * t, half); };
+    // The usual answer is an end (a capsule standing on a floor or against a wall). The distance
+    // is convex along the segment, so an end that gets no nearer a little way in is the best
+    // point, and the search is not needed.
+    const btScalar atStart = at(0.0f);
+    const btScalar atEnd = at(1.0f);
+    if (atEnd <= atStart ? at(1.0f - kEndProbe) >= atEnd : at(kEndProbe) >= atStart) {
+        return atEnd <= atStart ? 1.0f : 0.0f;
+    }
     btScalar low = 0.0f;
     btScalar high = 1.0f;
     btScalar a = high - kInverseGolden * (high - low);
@@ -49,17 +62,14 @@ btScalar DeepestAlong(const btVector3& from, const btVector3& delta, const btVec
             fb = at(b);
         }
     }
-    // The ends are the usual answer (a capsule standing on a floor); prefer them when as good.
+    // Prefer an end when it is as good.
     btScalar best = 0.5f * (low + high);
     btScalar bestDistance = at(best);
-    for (btScalar end : {0.0f, 1.0f}) {
-        const btScalar d = at(end);
-        if (d <= bestDistance) {
-            best = end;
-            bestDistance = d;
-        }
+    if (atStart <= bestDistance) {
+        best = 0.0f;
+        bestDistance = atStart;
     }
-    return best;
+    return atEnd <= bestDistance ? 1.0f : best;
 }
 
 struct Contact {
@@ -125,53 +135,51 @@ std::array<Contact, 2> ClearThroughFace(const btVector3& from, const btVector3& 
 
 } // namespace
 
-CapsuleBoxAlgorithm::CapsuleBoxAlgorithm(btPersistentManifold* manifold,
-                                         const btCollisionAlgorithmConstructionInfo& info,
-                                         const btCollisionObjectWrapper* body0,
-                                         const btCollisionObjectWrapper* body1, bool swapped)
+RoundBoxAlgorithm::RoundBoxAlgorithm(btPersistentManifold* manifold,
+                                     const btCollisionAlgorithmConstructionInfo& info,
+                                     const btCollisionObjectWrapper* body0,
+                                     const btCollisionObjectWrapper* body1, bool swapped)
     : btActivatingCollisionAlgorithm(info, body0, body1)
     , _manifold(manifold)
     , _swapped(swapped) {
-    const btCollisionObject* capsule = (swapped ? body1 : body0)->getCollisionObject();
+    const btCollisionObject* round = (swapped ? body1 : body0)->getCollisionObject();
     const btCollisionObject* box = (swapped ? body0 : body1)->getCollisionObject();
-    if (_manifold == nullptr && m_dispatcher->needsCollision(capsule, box)) {
-        _manifold = m_dispatcher->getNewManifold(capsule, box);
+    if (_manifold == nullptr && m_dispatcher->needsCollision(round, box)) {
+        _manifold = m_dispatcher->getNewManifold(round, box);
         _ownsManifold = true;
     }
 }
 
-CapsuleBoxAlgorithm::~CapsuleBoxAlgorithm() {
+RoundBoxAlgorithm::~RoundBoxAlgorithm() {
     if (_ownsManifold && _manifold != nullptr) {
         m_dispatcher->releaseManifold(_manifold);
     }
 }
 
-void CapsuleBoxAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
+void RoundBoxAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
     if (_manifold != nullptr && _ownsManifold) {
         manifolds.push_back(_manifold);
     }
 }
 
-void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
-                                           const btCollisionObjectWrapper* body1,
-                                           const btDispatcherInfo&, btManifoldResult* result) {
+void RoundBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
+                                         const btCollisionObjectWrapper* body1,
+                                         const btDispatcherInfo&, btManifoldResult* result) {
     if (_manifold == nullptr) {
         return;
     }
-    const btCollisionObjectWrapper* capsuleWrap = _swapped ? body1 : body0;
+    const btCollisionObjectWrapper* roundWrap = _swapped ? body1 : body0;
     const btCollisionObjectWrapper* boxWrap = _swapped ? body0 : body1;
-    const auto* capsule = static_cast<const btCapsuleShape*>(capsuleWrap->getCollisionShape());
     const auto* box = static_cast<const btBoxShape*>(boxWrap->getCollisionShape());
-
     const btTransform& boxPose = boxWrap->getWorldTransform();
-    const btTransform& capsulePose = capsuleWrap->getWorldTransform();
-    const btVector3 axis = capsulePose.getBasis().getColumn(capsule->getUpAxis());
-    const btScalar halfHeight = capsule->getHalfHeight();
-    const btScalar radius = capsule->getRadius();
+    const RoundCore core = CoreOf(*roundWrap->getCollisionShape(), roundWrap->getWorldTransform());
+    const btScalar radius = core.radius;
     // The segment in box space.
-    const btVector3 from = boxPose.invXform(capsulePose.getOrigin() - axis * halfHeight);
-    const btVector3 to = boxPose.invXform(capsulePose.getOrigin() + axis * halfHeight);
+    const btVector3 from = boxPose.invXform(core.from);
+    const btVector3 to = boxPose.invXform(core.to);
     const btVector3 delta = to - from;
+    // A sphere's core is a point: one contact, not one per end.
+    const bool point = core.from == core.to;
     const btVector3 half = box->getHalfExtentsWithMargin();
     const btScalar reach = radius + _manifold->getContactBreakingThreshold();
 
@@ -188,15 +196,17 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
         add(ContactAt(from + delta * deepest, half));
         // A capsule lying along a face touches it along its length: its ends hold it up too.
         for (btScalar end : {0.0f, 1.0f}) {
-            if (std::fabs(end - deepest) > 0.01f) {
+            if (!point && std::fabs(end - deepest) > 0.01f) {
                 add(ContactAt(from + delta * end, half));
             }
         }
     } else {
         // The core runs into the box: push it out through the face that needs the least travel
         // to clear the whole segment.
-        for (const Contact& contact : ClearThroughFace(from, to, half)) {
-            add(contact);
+        const std::array<Contact, 2> contacts = ClearThroughFace(from, to, half);
+        add(contacts[0]);
+        if (!point) {
+            add(contacts[1]);
         }
     }
     if (_ownsManifold && _manifold->getNumContacts() > 0) {
@@ -204,19 +214,22 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     }
 }
 
-btCollisionAlgorithm* CapsuleBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(
-    btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
-    const btCollisionObjectWrapper* body1) {
-    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBoxAlgorithm));
-    return new (memory) CapsuleBoxAlgorithm(info.m_manifold, info, body0, body1, m_swapped);
+btCollisionAlgorithm*
+RoundBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                        const btCollisionObjectWrapper* body0,
+                                                        const btCollisionObjectWrapper* body1) {
+    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(RoundBoxAlgorithm));
+    return new (memory) RoundBoxAlgorithm(info.m_manifold, info, body0, body1, m_swapped);
 }
 
-void RegisterCapsuleBox(btCollisionDispatcher& dispatcher, CapsuleBoxAlgorithm::CreateFunc& forward,
-                        CapsuleBoxAlgorithm::CreateFunc& swapped) {
+void RegisterRoundBox(btCollisionDispatcher& dispatcher, RoundBoxAlgorithm::CreateFunc& forward,
+                      RoundBoxAlgorithm::CreateFunc& swapped) {
     forward.m_swapped = false;
     swapped.m_swapped = true;
-    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &forward);
-    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &swapped);
+    for (const int round : {CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE}) {
+        dispatcher.registerCollisionCreateFunc(round, BOX_SHAPE_PROXYTYPE, &forward);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, round, &swapped);
+    }
 }
 
 } // namespace pulley::physics_detail

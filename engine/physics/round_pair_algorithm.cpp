@@ -1,4 +1,6 @@
-#include "engine/physics/capsule_capsule_algorithm.h"
+#include "engine/physics/round_pair_algorithm.h"
+
+#include "engine/physics/round_core.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
@@ -13,20 +15,6 @@ constexpr btScalar kTiny = 1e-12f;
 
 btScalar Clamp01(btScalar value) {
     return std::clamp(value, btScalar(0.0f), btScalar(1.0f));
-}
-
-struct Segment {
-    btVector3 from;
-    btVector3 to;
-    btScalar radius;
-};
-
-Segment CoreOf(const btCollisionObjectWrapper& wrap) {
-    const auto* capsule = static_cast<const btCapsuleShape*>(wrap.getCollisionShape());
-    const btTransform& pose = wrap.getWorldTransform();
-    const btVector3 half =
-        pose.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
-    return {pose.getOrigin() - half, pose.getOrigin() + half, capsule->getRadius()};
 }
 
 btScalar BreakingThreshold(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
@@ -82,20 +70,20 @@ void ClosestSegmentParameters(const btVector3& p1, const btVector3& q1, const bt
     }
 }
 
-CapsuleCapsuleAlgorithm::CapsuleCapsuleAlgorithm(btPersistentManifold* manifold,
-                                                 const btCollisionAlgorithmConstructionInfo& info,
-                                                 const btCollisionObjectWrapper* body0,
-                                                 const btCollisionObjectWrapper* body1)
+RoundPairAlgorithm::RoundPairAlgorithm(btPersistentManifold* manifold,
+                                       const btCollisionAlgorithmConstructionInfo& info,
+                                       const btCollisionObjectWrapper* body0,
+                                       const btCollisionObjectWrapper* body1)
     : btActivatingCollisionAlgorithm(info, body0, body1)
     , _manifold(manifold)
     , _threshold(manifold != nullptr ? manifold->getContactBreakingThreshold()
                                      : BreakingThreshold(*body0, *body1)) {}
 
-CapsuleCapsuleAlgorithm::~CapsuleCapsuleAlgorithm() {
+RoundPairAlgorithm::~RoundPairAlgorithm() {
     Release();
 }
 
-void CapsuleCapsuleAlgorithm::Release() {
+void RoundPairAlgorithm::Release() {
     if (_ownsManifold && _manifold != nullptr) {
         m_dispatcher->releaseManifold(_manifold);
     }
@@ -105,17 +93,17 @@ void CapsuleCapsuleAlgorithm::Release() {
     }
 }
 
-void CapsuleCapsuleAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
+void RoundPairAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
     if (_manifold != nullptr && _ownsManifold) {
         manifolds.push_back(_manifold);
     }
 }
 
-void CapsuleCapsuleAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
-                                               const btCollisionObjectWrapper* body1,
-                                               const btDispatcherInfo&, btManifoldResult* result) {
-    const Segment a = CoreOf(*body0);
-    const Segment b = CoreOf(*body1);
+void RoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
+                                          const btCollisionObjectWrapper* body1,
+                                          const btDispatcherInfo&, btManifoldResult* result) {
+    const RoundCore a = CoreOf(*body0->getCollisionShape(), body0->getWorldTransform());
+    const RoundCore b = CoreOf(*body1->getCollisionShape(), body1->getWorldTransform());
     btScalar s = 0.0f;
     btScalar t = 0.0f;
     ClosestSegmentParameters(a.from, a.to, b.from, b.to, s, t);
@@ -147,11 +135,19 @@ void CapsuleCapsuleAlgorithm::processCollision(const btCollisionObjectWrapper* b
     if (distance > SIMD_EPSILON) {
         normal = between / distance;
     } else {
-        // The cores cross: separate across both axes (or any way across A's axis).
-        normal = (a.to - a.from).cross(b.to - b.from);
+        // The cores cross: separate across both axes, or any way across the one axis there is,
+        // or (two spheres on one centre) upward.
+        const btVector3 axisA = a.to - a.from;
+        const btVector3 axisB = b.to - b.from;
+        normal = axisA.cross(axisB);
         if (normal.length2() <= kTiny) {
-            btVector3 other;
-            btPlaneSpace1(a.to - a.from, normal, other);
+            const btVector3& axis = axisA.length2() > kTiny ? axisA : axisB;
+            if (axis.length2() > kTiny) {
+                btVector3 other;
+                btPlaneSpace1(axis, normal, other);
+            } else {
+                normal.setValue(0.0f, 1.0f, 0.0f);
+            }
         }
         normal.normalize();
     }
@@ -162,17 +158,20 @@ void CapsuleCapsuleAlgorithm::processCollision(const btCollisionObjectWrapper* b
     }
 }
 
-btCollisionAlgorithm* CapsuleCapsuleAlgorithm::CreateFunc::CreateCollisionAlgorithm(
-    btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
-    const btCollisionObjectWrapper* body1) {
-    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleCapsuleAlgorithm));
-    return new (memory) CapsuleCapsuleAlgorithm(info.m_manifold, info, body0, body1);
+btCollisionAlgorithm*
+RoundPairAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                         const btCollisionObjectWrapper* body0,
+                                                         const btCollisionObjectWrapper* body1) {
+    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(RoundPairAlgorithm));
+    return new (memory) RoundPairAlgorithm(info.m_manifold, info, body0, body1);
 }
 
-void RegisterCapsuleCapsule(btCollisionDispatcher& dispatcher,
-                            CapsuleCapsuleAlgorithm::CreateFunc& create) {
-    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
-                                           &create);
+void RegisterRoundPairs(btCollisionDispatcher& dispatcher, RoundPairAlgorithm::CreateFunc& create) {
+    for (const int a : {CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE}) {
+        for (const int b : {CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE}) {
+            dispatcher.registerCollisionCreateFunc(a, b, &create);
+        }
+    }
 }
 
 } // namespace pulley::physics_detail

@@ -1,6 +1,6 @@
-// Capsule-box contacts, checked against distances worked out by hand.
+// Contacts between capsules or spheres and boxes, checked against distances worked out by hand.
 #include "engine/core/math.h"
-#include "engine/physics/capsule_box_algorithm.h"
+#include "engine/physics/round_box_algorithm.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 #include <btBulletCollisionCommon.h>
@@ -12,16 +12,18 @@
 namespace pulley {
 namespace {
 
-using physics_detail::CapsuleBoxAlgorithm;
+using physics_detail::RoundBoxAlgorithm;
 using testing::PhysicsFixture;
 
-// A bare collision world with the algorithm registered, holding one capsule and one box.
+// A bare collision world with the algorithm registered, holding one capsule (radius 0.25, core 1 m
+// along Y) or the given round shape, and one box of half extents (2, 0.5, 2).
 class Pair {
 public:
-    Pair()
+    explicit Pair(btCollisionShape* round = nullptr)
         : _dispatcher(&_configuration)
-        , _world(&_dispatcher, &_broadphase, &_configuration) {
-        physics_detail::RegisterCapsuleBox(_dispatcher, _forward, _swapped);
+        , _world(&_dispatcher, &_broadphase, &_configuration)
+        , _round(round != nullptr ? round : &_capsule) {
+        physics_detail::RegisterRoundBox(_dispatcher, _forward, _swapped);
     }
     ~Pair() {
         _world.removeCollisionObject(&_first);
@@ -34,7 +36,7 @@ public:
                                         bool boxFirst = false) {
         btCollisionObject& capsule = boxFirst ? _second : _first;
         btCollisionObject& box = boxFirst ? _first : _second;
-        capsule.setCollisionShape(&_capsule);
+        capsule.setCollisionShape(_round);
         capsule.setWorldTransform(capsulePose);
         box.setCollisionShape(&_box);
         box.setWorldTransform(boxPose);
@@ -50,14 +52,15 @@ public:
     }
 
 private:
-    btCapsuleShape _capsule{0.25f, 1.0f}; // radius 0.25, core segment 1 m along Y
+    btCapsuleShape _capsule{0.25f, 1.0f};
     btBoxShape _box{btVector3(2.0f, 0.5f, 2.0f)};
     btDefaultCollisionConfiguration _configuration;
     btCollisionDispatcher _dispatcher;
     btDbvtBroadphase _broadphase;
     btCollisionWorld _world;
-    CapsuleBoxAlgorithm::CreateFunc _forward;
-    CapsuleBoxAlgorithm::CreateFunc _swapped;
+    RoundBoxAlgorithm::CreateFunc _forward;
+    RoundBoxAlgorithm::CreateFunc _swapped;
+    btCollisionShape* _round;
     btCollisionObject _first;
     btCollisionObject _second;
 };
@@ -78,7 +81,7 @@ float Deepest(const btPersistentManifold& manifold) {
     return deepest;
 }
 
-TEST(CapsuleBoxAlgorithm, AnUprightCapsuleTouchesWithItsLowerEnd) {
+TEST(RoundBoxAlgorithm, AnUprightCapsuleTouchesWithItsLowerEnd) {
     for (bool boxFirst : {false, true}) {
         Pair pair;
         // The box's top is at y = 0.5; the core's lower end at 1.0 - 0.5 = 0.5, its skin at 0.25:
@@ -96,7 +99,7 @@ TEST(CapsuleBoxAlgorithm, AnUprightCapsuleTouchesWithItsLowerEnd) {
     }
 }
 
-TEST(CapsuleBoxAlgorithm, ACapsuleLyingOnAFaceTouchesAtBothEnds) {
+TEST(RoundBoxAlgorithm, ACapsuleLyingOnAFaceTouchesAtBothEnds) {
     Pair pair;
     // Lying along X, 0.2 m above the top face: its skin 0.2 - 0.25 = -0.05 into it.
     const btQuaternion lying(btVector3(0.0f, 0.0f, 1.0f), kPi / 2.0f);
@@ -115,7 +118,7 @@ TEST(CapsuleBoxAlgorithm, ACapsuleLyingOnAFaceTouchesAtBothEnds) {
     EXPECT_NEAR(highX, 0.8f, 1e-4f);
 }
 
-TEST(CapsuleBoxAlgorithm, ASlantedCapsuleNearAnEdgeMeasuresToTheEdge) {
+TEST(RoundBoxAlgorithm, ASlantedCapsuleNearAnEdgeMeasuresToTheEdge) {
     Pair pair;
     // The box edge runs along Z at x = 2, y = 0.5; the capsule, tilted 45 degrees about Z, stands
     // beside it with its centre at (2.6, 1.1).
@@ -126,7 +129,7 @@ TEST(CapsuleBoxAlgorithm, ASlantedCapsuleNearAnEdgeMeasuresToTheEdge) {
     EXPECT_EQ(Contacts(pair.Collide(At({2.6f, 1.1f, 0.0f}, tilt), At({0.0f, 0.0f, 0.0f}))), 0);
 }
 
-TEST(CapsuleBoxAlgorithm, ACapsuleCrossingAnEdgeFindsThePointOfTheCoreNearestIt) {
+TEST(RoundBoxAlgorithm, ACapsuleCrossingAnEdgeFindsThePointOfTheCoreNearestIt) {
     Pair pair;
     // Core along X at height 0.6 across the corner region beyond x = 2: from x = 1.7 to 2.7.
     // Its points over the box (x <= 2) are 0.1 above the top: distance 0.1, skin -0.15.
@@ -137,7 +140,58 @@ TEST(CapsuleBoxAlgorithm, ACapsuleCrossingAnEdgeFindsThePointOfTheCoreNearestIt)
     EXPECT_NEAR(Deepest(manifold), -0.15f, 1e-4f);
 }
 
-TEST(CapsuleBoxAlgorithm, ACoreInsideTheBoxLeavesThroughTheNearestFace) {
+TEST(RoundBoxAlgorithm, ACapsulePassingOverAnEdgeTouchesAtItsNearestPoint) {
+    Pair pair;
+    // The core runs from (2.3, 0.3) to (1.5, 0.9), 1 m long along (-0.8, 0.6): turned 53.13
+    // degrees about Z from upright. Neither end is nearest the box: from (1.5, 0.9) + t (0.8,
+    // -0.6) the distance to the top face falls as 0.4 - 0.6 t up to x = 2, and beyond, to the
+    // edge (2, 0.5), it is sqrt((0.8 t - 0.5)^2 + (0.4 - 0.6 t)^2), least at t = 0.64: the point
+    // (2.012, 0.516), 0.02 from the edge, so the skin is 0.02 - 0.25 = -0.23 deep, pushed along
+    // (0.012, 0.016) / 0.02 = (0.6, 0.8). The ends are 0.3 and 0.4 away, beyond contact.
+    const btQuaternion turned(btVector3(0.0f, 0.0f, 1.0f), std::atan2(0.8f, 0.6f));
+    const btPersistentManifold& manifold =
+        *pair.Collide(At({1.9f, 0.6f, 0.0f}, turned), At({0.0f, 0.0f, 0.0f}));
+    ASSERT_EQ(manifold.getNumContacts(), 1);
+    const btManifoldPoint& point = manifold.getContactPoint(0);
+    EXPECT_NEAR(point.getDistance(), -0.23f, 1e-4f);
+    EXPECT_NEAR(point.m_normalWorldOnB.x(), 0.6f, 1e-3f);
+    EXPECT_NEAR(point.m_normalWorldOnB.y(), 0.8f, 1e-3f);
+    EXPECT_NEAR(point.getPositionWorldOnB().x(), 2.0f, 1e-4f);
+    EXPECT_NEAR(point.getPositionWorldOnB().y(), 0.5f, 1e-4f);
+}
+
+struct SphereCase {
+    const char* what;
+    btVector3 centre;
+    float distance;   // expected skin distance, negative inside
+    btVector3 normal; // expected, from the box toward the sphere
+};
+
+TEST(RoundBoxAlgorithm, ASphereTouchesWithOnePoint) {
+    const SphereCase cases[] = {
+        // Over the top face (y = 0.5) by 0.2: the skin (radius 0.25) 0.05 into it.
+        {"on the top face", {0.0f, 0.7f, 0.0f}, -0.05f, {0.0f, 1.0f, 0.0f}},
+        // Beyond the edge (2, 0.5) by (0.1, 0.1): sqrt(0.02) = 0.14142 from it, 0.10858 deep.
+        {"by the edge", {2.1f, 0.6f, 0.0f}, -0.10858f, {0.70711f, 0.70711f, 0.0f}},
+        // Sunk 0.1 behind the side face x = 2 (0.5 below the top): out through the side, the
+        // centre 0.1 and the skin 0.35 deep.
+        {"sunk behind a side", {1.9f, 0.0f, 0.0f}, -0.35f, {1.0f, 0.0f, 0.0f}},
+    };
+    for (const SphereCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        btSphereShape sphere(0.25f);
+        Pair pair(&sphere);
+        const btPersistentManifold* manifold = pair.Collide(At(c.centre), At({0.0f, 0.0f, 0.0f}));
+        ASSERT_EQ(Contacts(manifold), 1);
+        const btManifoldPoint& point = manifold->getContactPoint(0);
+        EXPECT_NEAR(point.getDistance(), c.distance, 1e-4f);
+        EXPECT_NEAR(point.m_normalWorldOnB.x(), c.normal.x(), 1e-4f);
+        EXPECT_NEAR(point.m_normalWorldOnB.y(), c.normal.y(), 1e-4f);
+        EXPECT_NEAR(point.m_normalWorldOnB.z(), c.normal.z(), 1e-4f);
+    }
+}
+
+TEST(RoundBoxAlgorithm, ACoreInsideTheBoxLeavesThroughTheNearestFace) {
     Pair pair;
     // Upright, centre 0.1 below the top face: the core runs from y = -0.1 to 0.9. Clearing the
     // top face needs 0.5 - (-0.1) = 0.6 of travel (the bottom face 1.4, the sides 2): the lower
@@ -148,7 +202,7 @@ TEST(CapsuleBoxAlgorithm, ACoreInsideTheBoxLeavesThroughTheNearestFace) {
     EXPECT_NEAR(Deepest(manifold), -0.85f, 1e-4f);
 }
 
-TEST(CapsuleBoxAlgorithm, FollowsARotatedBox) {
+TEST(RoundBoxAlgorithm, FollowsARotatedBox) {
     Pair pair;
     // The box turned 90 degrees about X: its 0.5 half extent now lies along Z.
     const btQuaternion turned(btVector3(1.0f, 0.0f, 0.0f), kPi / 2.0f);
@@ -162,7 +216,7 @@ TEST(CapsuleBoxAlgorithm, FollowsARotatedBox) {
     EXPECT_NEAR(Deepest(manifold), -0.05f, 1e-4f);
 }
 
-TEST(CapsuleBoxAlgorithm, CapsulesStandAndLieOnAFloorAtTheirHeights) {
+TEST(RoundBoxAlgorithm, CapsulesStandAndLieOnAFloorAtTheirHeights) {
     PhysicsFixture scene;
     scene.Floor();
     GameObject& standing = scene.Object("Standing", {0.0f, 1.0f, 0.0f});
@@ -186,6 +240,17 @@ TEST(CapsuleBoxAlgorithm, CapsulesStandAndLieOnAFloorAtTheirHeights) {
     EXPECT_NEAR(standing.GetTransform().Position().y, 0.5f, 0.01f);
     EXPECT_NEAR(lying.GetTransform().Position().y, 0.25f, 0.01f);
     EXPECT_NEAR(lying.GetTransform().Right().y, 0.0f, 0.01f);
+    EXPECT_NEAR(sunk.GetTransform().Position().y, 0.5f, 0.02f);
+}
+
+TEST(RoundBoxAlgorithm, BallsDroppedOnAFloorRestOnIt) {
+    PhysicsFixture scene;
+    scene.Floor();
+    GameObject& ball = scene.Ball("Ball", {0.0f, 2.0f, 0.0f});
+    GameObject& sunk = scene.Ball("Sunk", {3.0f, 0.2f, 0.0f});
+    scene.step.Frames(150);
+    // Radius 0.5 on the top face at y = 0; the sunk one is pushed out to the same height.
+    EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f, 0.01f);
     EXPECT_NEAR(sunk.GetTransform().Position().y, 0.5f, 0.02f);
 }
 
