@@ -269,6 +269,12 @@ void BM_LevelFrame(benchmark::State& state) {
             phases.Milliseconds(phase) / static_cast<double>(std::max<std::int64_t>(timed, 1));
     }
     const CharacterLauncher& launcher = game.Level().Launcher();
+    // The simulation's work per character: flat across N when the set-up scales as it should.
+    const pulley::PhysicsStatistics physics =
+        game.world.GetServer<pulley::PhysicsServer>().Statistics();
+    const double characters = std::max(1, launcher.SpawnedCount());
+    state.counters["pairs/char"] = static_cast<double>(physics.overlappingPairs) / characters;
+    state.counters["touching/char"] = static_cast<double>(physics.touchingPairs) / characters;
     state.counters["bodies"] = static_cast<double>(2 * launcher.SpawnedCount());
     state.counters["launched"] = static_cast<double>(launcher.launched);
     state.SetLabel(fmt::format("{} characters", launcher.SpawnedCount()));

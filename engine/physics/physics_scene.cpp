@@ -434,6 +434,23 @@ void Scene::CollectOverlaps(std::vector<ContactPair>& entered) {
 
 // --- Queries ---------------------------------------------------------------------------------
 
+PhysicsStatistics Scene::Statistics() const {
+    PhysicsStatistics statistics;
+    for (const auto& record : _bodies) {
+        statistics.bodies += record->body != nullptr ? 1 : 0;
+    }
+    for (const auto& record : _colliders) {
+        statistics.colliders += record->collider != nullptr ? 1 : 0;
+    }
+    statistics.overlappingPairs = _broadphase->getOverlappingPairCache()->getNumOverlappingPairs();
+    for (int i = 0; i < _dispatcher->getNumManifolds(); ++i) {
+        const int contacts = _dispatcher->getManifoldByIndexInternal(i)->getNumContacts();
+        statistics.touchingPairs += contacts > 0 ? 1 : 0;
+        statistics.contactPoints += contacts;
+    }
+    return statistics;
+}
+
 std::optional<RaycastHit> Scene::Raycast(Vector3 origin, Vector3 direction, float distance,
                                          std::uint32_t layerMask, bool includeTriggers) {
     Synchronize();

@@ -10,6 +10,7 @@
 #include "engine/physics/dynamics_world.h"
 #include "engine/physics/layer_matrix.h"
 #include "engine/physics/physics_records.h"
+#include "engine/physics/physics_statistics.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/physics/round_box_algorithm.h"
 #include "engine/physics/round_pair_algorithm.h"
@@ -69,6 +70,7 @@ public:
     void Step(float dt, std::vector<ContactPair>& entered);
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float distance,
                                       std::uint32_t layerMask, bool includeTriggers);
+    PhysicsStatistics Statistics() const;
 
 private:
     // Synchronisation, in order (physics_scene_sync.cpp).

@@ -169,6 +169,10 @@ void PhysicsServer::DispatchTriggerEnters() {
     }
 }
 
+PhysicsStatistics PhysicsServer::Statistics() const {
+    return _scene->Statistics();
+}
+
 void PhysicsServer::AddConstraint(LookAtConstraint& constraint) {
     _constraints.push_back(&constraint);
 }

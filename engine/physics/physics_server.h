@@ -42,6 +42,7 @@
 #include "engine/core/types.h"
 #include "engine/core/world.h"
 #include "engine/physics/layer_matrix.h"
+#include "engine/physics/physics_statistics.h"
 #include "engine/physics/raycast_hit.h"
 
 #include <cstdint>
@@ -105,6 +106,8 @@ public:
     void Simulate(float stepSeconds);
     /// Steps run so far.
     std::int64_t StepCount() const { return _stepCount; }
+    /// What the simulation held after its last step (changes since are not counted).
+    PhysicsStatistics Statistics() const;
 
     /// Used by the physics components.
     physics_detail::Scene& GetScene() { return *_scene; }

@@ -75,6 +75,31 @@ TEST(PhysicsServer, ALayerChangedByGameCodeAppliesAtTheNextStep) {
     EXPECT_LT(ball.GetTransform().Position().y, -1.0f);
 }
 
+TEST(PhysicsServer, CountsWhatTheSimulationHolds) {
+    PhysicsFixture scene;
+    scene.Floor();
+    // Two balls resting side by side, touching each other and the floor; a third alone up high.
+    scene.Ball("Left", {-0.5f, 0.5f, 0.0f});
+    GameObject& right = scene.Ball("Right", {0.5f, 0.5f, 0.0f});
+    GameObject& far = scene.Ball("Far", {10.0f, 20.0f, 0.0f});
+    far.GetComponent<Rigidbody>()->SetUseGravity(false);
+    scene.step.Frames(5);
+    PhysicsStatistics statistics = scene.physics.Statistics();
+    EXPECT_EQ(statistics.bodies, 3);
+    EXPECT_EQ(statistics.colliders, 4);
+    EXPECT_EQ(statistics.overlappingPairs, 3); // each ball of the two with the floor and each other
+    EXPECT_EQ(statistics.touchingPairs, 3);
+    EXPECT_EQ(statistics.contactPoints, 3); // a ball meets a box or a ball at one point
+    scene.world.Destroy(far);
+    scene.world.Destroy(right);
+    scene.step.Frames(2);
+    statistics = scene.physics.Statistics();
+    EXPECT_EQ(statistics.bodies, 1);
+    EXPECT_EQ(statistics.colliders, 2);
+    EXPECT_EQ(statistics.overlappingPairs, 1);
+    EXPECT_EQ(statistics.touchingPairs, 1);
+}
+
 TEST(PhysicsServer, RejectsBadSteps) {
     PhysicsFixture scene;
     EXPECT_THROW(scene.physics.Simulate(0.0f), std::invalid_argument);
