@@ -4,8 +4,6 @@
 // physics included. The level is built by the level host from a level template on the shipped
 // lift, character, launcher and scenery templates, in a world with every server the game adds
 // (headless: nothing is drawn). Set-up and the first seconds of play run before timing.
-#include "engine/animation/animation_components.h"
-#include "engine/animation/animation_server.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/content_library.h"
 #include "engine/core/file_system.h"
@@ -15,30 +13,19 @@
 #include "engine/core/settings.h"
 #include "engine/core/template.h"
 #include "engine/core/world.h"
-#include "engine/device/advertising_id_server.h"
-#include "engine/device/device_server.h"
 #include "engine/input/input_server.h"
 #include "engine/input/scripted_input.h"
 #include "engine/net/net_server.h"
-#include "engine/physics/physics_components.h"
 #include "engine/physics/physics_server.h"
-#include "engine/render/render_components.h"
 #include "engine/render/render_server.h"
-#include "engine/tween/tween_server.h"
-#include "engine/ui/debug_options.h"
-#include "engine/ui/ui_components.h"
-#include "engine/ui/ui_server.h"
 #include "game/character_launcher.h"
-#include "game/game_components.h"
 #include "game/level_manager.h"
 #include "game/lift_manager.h"
 #include "template/coordination/game_coordinator_constants.h"
 #include "template/flow/demo_game_manager.h"
 #include "template/flow/demo_graph.h"
-#include "template/flow/prototype_platform.h"
-#include "template/flow/template_flow_components.h"
+#include "template/flow/game_world.h"
 #include "template/flow/template_graph.h"
-#include "template/ui/template_ui_components.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -140,30 +127,14 @@ constexpr const char* kScene = R"({"objects": [
 class BenchGame {
 public:
     explicit BenchGame(int count) {
-        pulley::RegisterRenderComponents(_registry);
-        pulley::RegisterPhysicsComponents(_registry);
-        pulley::RegisterAnimationComponents(_registry);
-        pulley::RegisterUiComponents(_registry);
-        Talvo::PrototypeTemplate::RegisterTemplateUiComponents(_registry);
-        Talvo::PrototypeTemplate::RegisterTemplateFlowComponents(_registry);
-        RegisterGameComponents(_registry);
+        Talvo::PrototypeTemplate::RegisterGameTypes(_registry);
         _files.CreateDirectories("/data");
         _files.SyncDirectory("/");
 
-        world.EmplaceServer<pulley::InputServer>(world);
         pulley::NetSettings net;
         net.reachable = false;
-        world.EmplaceServer<pulley::NetServer>(world, net);
-        world.EmplaceServer<pulley::PhysicsServer>(world);
-        world.EmplaceServer<pulley::TweenServer>(world);
-        world.EmplaceServer<pulley::AnimationServer>(world);
-        auto& render = world.EmplaceServer<pulley::RenderServer>(world);
-        world.EmplaceServer<pulley::UiServer>(world);
-        world.EmplaceServer<pulley::DeviceServer>(world, _settings);
-        world.EmplaceServer<pulley::AdvertisingIdServer>(world, _settings);
-        world.EmplaceServer<pulley::DebugOptions>();
-        world.EmplaceServer<Talvo::PrototypeTemplate::PrototypePlatform>(
-            pulley::PersistentDataFolder(_files, "/data"),
+        Talvo::PrototypeTemplate::AddGameServers(
+            world, _settings, net, pulley::PersistentDataFolder(_files, "/data"),
             Talvo::PrototypeTemplate::GameCoordinatorConstants{});
         auto& input = world.GetServer<pulley::InputServer>();
         input.State().SetScreen(1080, 1920, 440.0f);
@@ -175,7 +146,8 @@ public:
 
         for (const auto& entry :
              std::filesystem::directory_iterator(ContentFolder() / "materials")) {
-            render.Materials().LoadFile(pulley::DefaultFileSystem(), entry.path());
+            world.GetServer<pulley::RenderServer>().Materials().LoadFile(
+                pulley::DefaultFileSystem(), entry.path());
         }
         _library.LoadFolder(pulley::DefaultFileSystem(), ContentFolder());
         _library.AddSource(pulley::Template::Kind::Object, "bench/level", "bench/level.json",
