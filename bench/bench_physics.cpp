@@ -87,6 +87,7 @@ BENCHMARK(BM_Crowd)
     ->Arg(300)
     ->Arg(1000)
     ->Arg(3000)
+    ->Arg(6000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
