@@ -139,27 +139,10 @@ RoundBoxAlgorithm::RoundBoxAlgorithm(btPersistentManifold* manifold,
                                      const btCollisionAlgorithmConstructionInfo& info,
                                      const btCollisionObjectWrapper* body0,
                                      const btCollisionObjectWrapper* body1, bool swapped)
-    : btActivatingCollisionAlgorithm(info, body0, body1)
-    , _manifold(manifold)
+    : ManifoldAlgorithm(manifold, info, body0, body1)
     , _swapped(swapped) {
-    const btCollisionObject* round = (swapped ? body1 : body0)->getCollisionObject();
-    const btCollisionObject* box = (swapped ? body0 : body1)->getCollisionObject();
-    if (_manifold == nullptr && m_dispatcher->needsCollision(round, box)) {
-        _manifold = m_dispatcher->getNewManifold(round, box);
-        _ownsManifold = true;
-    }
-}
-
-RoundBoxAlgorithm::~RoundBoxAlgorithm() {
-    if (_ownsManifold && _manifold != nullptr) {
-        m_dispatcher->releaseManifold(_manifold);
-    }
-}
-
-void RoundBoxAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
-    if (_manifold != nullptr && _ownsManifold) {
-        manifolds.push_back(_manifold);
-    }
+    Acquire((swapped ? body1 : body0)->getCollisionObject(),
+            (swapped ? body0 : body1)->getCollisionObject());
 }
 
 void RoundBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0,

@@ -7,29 +7,24 @@
 // function along the segment) and contacts are made there and at the segment's ends.
 #pragma once
 
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include "engine/physics/manifold_algorithm.h"
+
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <btBulletCollisionCommon.h>
 
 namespace pulley::physics_detail {
 
-class RoundBoxAlgorithm final : public btActivatingCollisionAlgorithm {
+class RoundBoxAlgorithm final : public ManifoldAlgorithm {
 public:
     RoundBoxAlgorithm(btPersistentManifold* manifold,
                       const btCollisionAlgorithmConstructionInfo& info,
                       const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                       bool swapped);
-    ~RoundBoxAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0,
                           const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
                           btManifoldResult* result) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1.0f;
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override;
 
     struct CreateFunc final : public btCollisionAlgorithmCreateFunc {
         btCollisionAlgorithm*
@@ -39,8 +34,6 @@ public:
     };
 
 private:
-    btPersistentManifold* _manifold;
-    bool _ownsManifold = false;
     bool _swapped;
 };
 

@@ -74,30 +74,9 @@ RoundPairAlgorithm::RoundPairAlgorithm(btPersistentManifold* manifold,
                                        const btCollisionAlgorithmConstructionInfo& info,
                                        const btCollisionObjectWrapper* body0,
                                        const btCollisionObjectWrapper* body1)
-    : btActivatingCollisionAlgorithm(info, body0, body1)
-    , _manifold(manifold)
+    : ManifoldAlgorithm(manifold, info, body0, body1)
     , _threshold(manifold != nullptr ? manifold->getContactBreakingThreshold()
                                      : BreakingThreshold(*body0, *body1)) {}
-
-RoundPairAlgorithm::~RoundPairAlgorithm() {
-    Release();
-}
-
-void RoundPairAlgorithm::Release() {
-    if (_ownsManifold && _manifold != nullptr) {
-        m_dispatcher->releaseManifold(_manifold);
-    }
-    if (_ownsManifold) {
-        _manifold = nullptr;
-        _ownsManifold = false;
-    }
-}
-
-void RoundPairAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
-    if (_manifold != nullptr && _ownsManifold) {
-        manifolds.push_back(_manifold);
-    }
-}
 
 void RoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
                                           const btCollisionObjectWrapper* body1,
@@ -122,14 +101,8 @@ void RoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
         }
         return;
     }
-    if (_manifold == nullptr) {
-        if (!m_dispatcher->needsCollision(body0->getCollisionObject(),
-                                          body1->getCollisionObject())) {
-            return;
-        }
-        _manifold =
-            m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-        _ownsManifold = true;
+    if (!Acquire(body0->getCollisionObject(), body1->getCollisionObject())) {
+        return;
     }
     btVector3 normal;
     if (distance > SIMD_EPSILON) {

@@ -9,7 +9,8 @@
 // contact distance, so the untouched pairs cost a distance test and nothing else.
 #pragma once
 
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include "engine/physics/manifold_algorithm.h"
+
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <btBulletCollisionCommon.h>
@@ -22,22 +23,16 @@ namespace pulley::physics_detail {
 void ClosestSegmentParameters(const btVector3& p1, const btVector3& q1, const btVector3& p2,
                               const btVector3& q2, btScalar& s, btScalar& t);
 
-class RoundPairAlgorithm final : public btActivatingCollisionAlgorithm {
+class RoundPairAlgorithm final : public ManifoldAlgorithm {
 public:
     RoundPairAlgorithm(btPersistentManifold* manifold,
                        const btCollisionAlgorithmConstructionInfo& info,
                        const btCollisionObjectWrapper* body0,
                        const btCollisionObjectWrapper* body1);
-    ~RoundPairAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0,
                           const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
                           btManifoldResult* result) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1.0f;
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override;
 
     struct CreateFunc final : public btCollisionAlgorithmCreateFunc {
         btCollisionAlgorithm*
@@ -47,10 +42,6 @@ public:
     };
 
 private:
-    void Release();
-
-    btPersistentManifold* _manifold;
-    bool _ownsManifold = false;
     /// The contact distance of a manifold between the two (a shape's, fixed for a pair's life).
     btScalar _threshold;
 };
