@@ -144,11 +144,8 @@ public:
             _script.Feed(state, world.GetClock().UnscaledTimeAsDouble());
         });
 
-        for (const auto& entry :
-             std::filesystem::directory_iterator(ContentFolder() / "materials")) {
-            world.GetServer<pulley::RenderServer>().Materials().LoadFile(
-                pulley::DefaultFileSystem(), entry.path());
-        }
+        Talvo::PrototypeTemplate::LoadGameMaterials(world, pulley::DefaultFileSystem(),
+                                                    ContentFolder());
         _library.LoadFolder(pulley::DefaultFileSystem(), ContentFolder());
         _library.AddSource(pulley::Template::Kind::Object, "bench/level", "bench/level.json",
                            LevelJson(count));

@@ -6,6 +6,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/persistent_data_folder.h"
 #include "engine/core/template.h"
+#include "template/flow/game_world.h"
 
 namespace skyqueue {
 
@@ -35,7 +36,7 @@ GameSession::GameSession(const Options& options,
     , _content(_registry)
     , _world(pulley::WorldSettings{options.seed}) {
     pulley::FileSystem& files = pulley::DefaultFileSystem();
-    RegisterEngineComponents(_registry);
+    Talvo::PrototypeTemplate::RegisterGameTypes(_registry);
     try {
         _content.LoadFolder(files, options.contentDir);
     } catch (const std::exception& e) {
@@ -43,7 +44,7 @@ GameSession::GameSession(const Options& options,
     }
     try {
         AddEngineServers(_world, _setup.settings, options, files, _setup.dataFolder);
-        LoadMaterials(_world, files, options.contentDir);
+        Talvo::PrototypeTemplate::LoadGameMaterials(_world, files, options.contentDir);
         _frontend = MakeFrontend(_world, options);
     } catch (const std::exception& e) {
         throw StartError(4, e.what());

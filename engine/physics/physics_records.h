@@ -102,39 +102,40 @@ struct BodyRecord {
     Quaternion pointRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-/// Asks the memory system for what a pass over `bodies` reads a few bodies after the i-th: the
-/// records, components, transforms and Bullet bodies of a crowd lie far apart and outgrow the
-/// caches, so that waiting for each in turn would dominate the pass.
-inline void PrefetchBody(const std::vector<std::unique_ptr<BodyRecord>>& bodies, std::size_t i) {
+/// Asks the memory system, in a pass over `records` at the i-th, for the record eight ahead and
+/// for what `contents` names of the one four ahead: the records, components, transforms and
+/// Bullet objects of a crowd lie far apart and outgrow the caches, so that waiting for each in
+/// turn would dominate the pass.
+template <class Record, class Contents>
+void PrefetchAhead(const std::vector<std::unique_ptr<Record>>& records, std::size_t i,
+                   Contents contents) {
     constexpr std::size_t kRecordsAhead = 8;
     constexpr std::size_t kContentsAhead = 4;
-    if (i + kRecordsAhead < bodies.size()) {
-        __builtin_prefetch(bodies[i + kRecordsAhead].get());
+    if (i + kRecordsAhead < records.size()) {
+        __builtin_prefetch(records[i + kRecordsAhead].get());
     }
-    if (i + kContentsAhead < bodies.size()) {
-        const BodyRecord& record = *bodies[i + kContentsAhead];
+    if (i + kContentsAhead < records.size()) {
+        contents(*records[i + kContentsAhead]);
+    }
+}
+
+inline void PrefetchBody(const std::vector<std::unique_ptr<BodyRecord>>& bodies, std::size_t i) {
+    PrefetchAhead(bodies, i, [](const BodyRecord& record) {
         __builtin_prefetch(record.body);
         __builtin_prefetch(record.transform);
         if (const btRigidBody* rigid = record.rigid.get()) {
             __builtin_prefetch(&rigid->getWorldTransform());
             __builtin_prefetch(&rigid->getLinearVelocity());
         }
-    }
+    });
 }
 
-/// The same for a pass over `colliders`.
 inline void PrefetchCollider(const std::vector<std::unique_ptr<ColliderRecord>>& colliders,
                              std::size_t i) {
-    constexpr std::size_t kRecordsAhead = 8;
-    constexpr std::size_t kContentsAhead = 4;
-    if (i + kRecordsAhead < colliders.size()) {
-        __builtin_prefetch(colliders[i + kRecordsAhead].get());
-    }
-    if (i + kContentsAhead < colliders.size()) {
-        const ColliderRecord& record = *colliders[i + kContentsAhead];
+    PrefetchAhead(colliders, i, [](const ColliderRecord& record) {
         __builtin_prefetch(record.collider);
         __builtin_prefetch(record.transform);
-    }
+    });
 }
 
 struct RopeRecord {

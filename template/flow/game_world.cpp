@@ -18,7 +18,9 @@
 #include "template/flow/template_flow_components.h"
 #include "template/ui/template_ui_components.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace Talvo::PrototypeTemplate {
 
@@ -45,6 +47,25 @@ void AddGameServers(pulley::World& world, const pulley::Settings& settings, pull
     world.EmplaceServer<pulley::AdvertisingIdServer>(world, settings);
     world.EmplaceServer<pulley::DebugOptions>();
     world.EmplaceServer<PrototypePlatform>(std::move(dataFolder), std::move(constants));
+}
+
+void LoadGameMaterials(pulley::World& world, pulley::FileSystem& files,
+                       const std::filesystem::path& contentFolder) {
+    const std::filesystem::path folder = contentFolder / "materials";
+    if (!files.IsDirectory(folder)) {
+        return;
+    }
+    std::vector<std::filesystem::path> paths;
+    for (const std::filesystem::path& path : files.List(folder)) {
+        if (path.extension() == ".json") {
+            paths.push_back(path);
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    pulley::MaterialLibrary& materials = world.GetServer<pulley::RenderServer>().Materials();
+    for (const std::filesystem::path& path : paths) {
+        materials.LoadFile(files, path);
+    }
 }
 
 } // namespace Talvo::PrototypeTemplate

@@ -1,14 +1,17 @@
 // What every world of the game is made of, shared by the program, its tests and benchmarks so
-// they cannot drift apart: the component types content may use and the servers in the order
-// their phase work must run.
+// they cannot drift apart: the component types content may use, the servers in the order
+// their phase work must run, and the shared materials.
 #pragma once
 
 #include "engine/core/component_registry.h"
+#include "engine/core/file_system.h"
 #include "engine/core/persistent_data_folder.h"
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
 #include "engine/net/net_server.h"
 #include "template/coordination/game_coordinator_constants.h"
+
+#include <filesystem>
 
 namespace Talvo::PrototypeTemplate {
 
@@ -23,5 +26,12 @@ void RegisterGameTypes(pulley::ComponentRegistry& registry);
 /// placement. `settings` and the folder's file system must outlive the world.
 void AddGameServers(pulley::World& world, const pulley::Settings& settings, pulley::NetSettings net,
                     pulley::PersistentDataFolder dataFolder, GameCoordinatorConstants constants);
+
+/// Loads every materials/*.json of `contentFolder` (in name order) into the world's render
+/// server; renderers resolve their materials when they wake, so call it before the first scene.
+/// A missing folder loads nothing. Throws ContentError for a bad file, FileError when one cannot
+/// be read.
+void LoadGameMaterials(pulley::World& world, pulley::FileSystem& files,
+                       const std::filesystem::path& contentFolder);
 
 } // namespace Talvo::PrototypeTemplate

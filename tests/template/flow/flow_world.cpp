@@ -1,11 +1,9 @@
 #include "tests/template/flow/flow_world.h"
 
+#include "engine/core/file_system.h"
 #include "tests/template/ui/authored_content.h"
 
 #include <fmt/format.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace Talvo::PrototypeTemplate::testing {
 
@@ -14,14 +12,8 @@ void FlowWorld::AddContent(const std::string& folder) {
 }
 
 void FlowWorld::AddMaterials(const std::string& name) {
-    const std::filesystem::path path = SourceContentFolder() / "materials" / (name + ".json");
-    std::ifstream file(path);
-    if (!file) {
-        throw std::runtime_error("no material file " + path.string());
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    world.GetServer<pulley::RenderServer>().Materials().LoadJson(text.str(), path.string());
+    world.GetServer<pulley::RenderServer>().Materials().LoadFile(
+        pulley::DefaultFileSystem(), SourceContentFolder() / "materials" / (name + ".json"));
 }
 
 void FlowWorld::Tap(pulley::Vector2 screenPixels) {
