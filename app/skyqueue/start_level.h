@@ -9,11 +9,11 @@
 
 namespace skyqueue {
 
-/// Sets the saved level number (counted from 0, as the level counter has it) in the progress
-/// file "proto_demo_data.data" of `folder`, keeping the file's other entries (the currency). A
-/// progress file that is not a JSON object is replaced by one holding only the level (a warning
-/// is logged). The folder must exist. Throws std::invalid_argument for a negative level and
-/// pulley::FileError when the file cannot be read or written.
+/// Sets the saved level number (counted from 0, as the level counter has it) in the game's
+/// progress store in `folder`, keeping the store's other entries (the currency). It goes through
+/// the store the game itself loads, so a damaged progress file is moved aside and kept as the
+/// store does at start-up, and the folder is created if needed. Throws std::invalid_argument for
+/// a negative level and pulley::FileError when the file cannot be written.
 void WriteSavedLevel(const pulley::PersistentDataFolder& folder, std::int32_t level);
 
 } // namespace skyqueue
