@@ -96,7 +96,7 @@ DebugSections::~DebugSections() {
 
 void DebugSections::AfterFrame() {
     if (pulley::DeviceServer* device = _world.FindServer<pulley::DeviceServer>()) {
-        _pulses.Follow(device->Haptics().Records(), _world.GetClock().UnscaledTimeAsDouble());
+        _pulses.Follow(device->Haptics(), _world.GetClock().UnscaledTimeAsDouble());
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace skyqueue {
 
@@ -21,18 +23,18 @@ PulseLog::PulseLog(std::size_t capacity)
     }
 }
 
-void PulseLog::Follow(std::span<const pulley::HapticRecord> records, double nowSeconds) {
-    if (records.size() < _taken) {
-        _taken = 0;
-    }
-    for (std::size_t i = _taken; i < records.size(); ++i) {
+void PulseLog::Follow(const pulley::HapticsRecorder& device, double nowSeconds) {
+    const std::vector<pulley::HapticRecord>& records = device.Records();
+    const std::uint64_t fresh = device.PlayedTotal() - _total;
+    const std::size_t kept =
+        static_cast<std::size_t>(std::min<std::uint64_t>(fresh, records.size()));
+    for (std::size_t i = records.size() - kept; i < records.size(); ++i) {
         _entries.push_back({nowSeconds, records[i]});
         if (_entries.size() > _capacity) {
             _entries.pop_front();
         }
-        ++_total;
     }
-    _taken = records.size();
+    _total = device.PlayedTotal();
 }
 
 } // namespace skyqueue

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <span>
 #include <string>
 
 namespace skyqueue {
@@ -27,21 +26,19 @@ public:
     /// Keeps the newest `capacity` requests (default 8). Throws std::invalid_argument for 0.
     explicit PulseLog(std::size_t capacity = 8);
 
-    /// Takes the requests of `records` (the device's whole record, oldest first) not taken yet,
-    /// stamped `nowSeconds`. A record shorter than what was taken means the device was cleared:
-    /// all of it is new then.
-    void Follow(std::span<const pulley::HapticRecord> records, double nowSeconds);
+    /// Takes the requests `device` played since the last look, stamped `nowSeconds` (those the
+    /// device has cleared away since are gone and only counted).
+    void Follow(const pulley::HapticsRecorder& device, double nowSeconds);
 
     /// The kept requests, oldest first.
     const std::deque<PulseEntry>& Entries() const { return _entries; }
-    /// Requests taken so far, including those that fell out of the ring.
+    /// Requests the device had played at the last look, including those that fell out of the ring
+    /// or were cleared away before it.
     std::uint64_t TotalSeen() const { return _total; }
-    std::size_t Capacity() const { return _capacity; }
 
 private:
     std::size_t _capacity;
     std::deque<PulseEntry> _entries;
-    std::size_t _taken = 0;
     std::uint64_t _total = 0;
 };
 

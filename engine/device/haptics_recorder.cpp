@@ -19,6 +19,7 @@ void HapticsRecorder::PlayPulse(HapticPulseKind kind, HapticPulseOptions options
     record.kind = kind;
     record.pulseOptions = options;
     _records.push_back(record);
+    ++_playedTotal;
     Log::Info(fmt::format("Haptic pulse {}", HapticPulseKindName(kind)));
 }
 
@@ -28,6 +29,7 @@ void HapticsRecorder::PlayContinuous(ContinuousHaptic haptic, ContinuousHapticOp
     record.continuous = ClampContinuousHaptic(haptic);
     record.continuousOptions = options;
     _records.push_back(record);
+    ++_playedTotal;
     Log::Info(fmt::format("Continuous haptic: intensity {}, sharpness {}, {} s",
                           record.continuous.intensity, record.continuous.sharpness,
                           record.continuous.durationSeconds));

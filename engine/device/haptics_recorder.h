@@ -6,6 +6,7 @@
 #include "engine/device/haptics_device.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace pulley {
@@ -31,10 +32,14 @@ public:
     /// Pulses of `kind` played so far.
     std::size_t PulseCount(HapticPulseKind kind) const;
     std::size_t ContinuousCount() const;
+    /// Requests played since the recorder was made; Clear leaves it, so a reader that follows the
+    /// record can tell what is new.
+    std::uint64_t PlayedTotal() const { return _playedTotal; }
     void Clear() { _records.clear(); }
 
 private:
     std::vector<HapticRecord> _records;
+    std::uint64_t _playedTotal = 0;
 };
 
 } // namespace pulley

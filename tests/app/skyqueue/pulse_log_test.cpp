@@ -25,11 +25,11 @@ TEST(PulseLog, TakesOnlyTheRequestsNotSeenYetStampedWithTheFrameTheyCameIn) {
     HapticsRecorder device;
     PulseLog log;
     device.PlayPulse(HapticPulseKind::LightImpact);
-    log.Follow(device.Records(), 1.5);
+    log.Follow(device, 1.5);
     device.PlayPulse(HapticPulseKind::Success);
     device.PlayPulse(HapticPulseKind::Warning);
-    log.Follow(device.Records(), 2.25);
-    log.Follow(device.Records(), 3.0); // nothing new
+    log.Follow(device, 2.25);
+    log.Follow(device, 3.0); // nothing new
 
     ASSERT_EQ(log.Entries().size(), 3u);
     EXPECT_EQ(Kinds(log), (std::vector{HapticPulseKind::LightImpact, HapticPulseKind::Success,
@@ -47,7 +47,7 @@ TEST(PulseLog, KeepsTheNewestUpToItsCapacity) {
     // Kinds 0..4 (Selection, Success, Warning, Failure, LightImpact): the last three stay.
     for (int kind = 0; kind < 5; ++kind) {
         device.PlayPulse(static_cast<HapticPulseKind>(kind));
-        log.Follow(device.Records(), kind);
+        log.Follow(device, kind);
     }
     EXPECT_EQ(Kinds(log), (std::vector{HapticPulseKind::Warning, HapticPulseKind::Failure,
                                        HapticPulseKind::LightImpact}));
@@ -61,13 +61,34 @@ TEST(PulseLog, ADeviceClearedSinceTheLastLookIsReadFromItsStart) {
     PulseLog log;
     device.PlayPulse(HapticPulseKind::Selection);
     device.PlayPulse(HapticPulseKind::Selection);
-    log.Follow(device.Records(), 1.0);
+    log.Follow(device, 1.0);
     device.Clear();
     device.PlayPulse(HapticPulseKind::HeavyImpact);
-    log.Follow(device.Records(), 2.0);
+    log.Follow(device, 2.0);
     EXPECT_EQ(Kinds(log), (std::vector{HapticPulseKind::Selection, HapticPulseKind::Selection,
                                        HapticPulseKind::HeavyImpact}));
     EXPECT_EQ(log.TotalSeen(), 3u);
+    // Cleared again, then played to more than the log took last time: still all new.
+    device.Clear();
+    for (int i = 0; i < 3; ++i) {
+        device.PlayPulse(HapticPulseKind::Success);
+    }
+    log.Follow(device, 3.0);
+    EXPECT_EQ(log.TotalSeen(), 6u);
+    EXPECT_EQ(log.Entries().back().timeSeconds, 3.0);
+    EXPECT_EQ(log.Entries().size(), 6u);
+}
+
+TEST(PulseLog, CountsRequestsClearedAwayBeforeItLooked) {
+    pulley::ScopedLogCapture quiet; // the recorder logs a line per request
+    HapticsRecorder device;
+    PulseLog log;
+    device.PlayPulse(HapticPulseKind::Selection);
+    device.Clear();
+    device.PlayPulse(HapticPulseKind::Failure);
+    log.Follow(device, 1.0);
+    EXPECT_EQ(Kinds(log), (std::vector{HapticPulseKind::Failure}));
+    EXPECT_EQ(log.TotalSeen(), 2u);
 }
 
 TEST(PulseLog, NeedsRoomForOneRequest) {
