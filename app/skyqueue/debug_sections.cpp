@@ -35,12 +35,7 @@ GameReadout ReadGame() {
     readout.ready = true;
     const std::int32_t level = DemoGraph::Level().Level();
     readout.levelNumber = level + 1;
-    const auto& host = DemoGraph::DemoGameManager();
-    if (!host.Levels().empty() && level >= 0) {
-        if (const auto& chosen = host.Levels()[host.TemplateIndexFor(level)]) {
-            readout.templateId = chosen->Id();
-        }
-    }
+    readout.templateId = DemoGraph::DemoGameManager().TemplateIdFor(level);
     readout.currency = DemoGraph::Currency().Value();
     readout.hapticsOn = DemoGraph::HapticManager().IsHapticOn();
     return readout;

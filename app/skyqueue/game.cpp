@@ -74,7 +74,6 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
                                           ? INT64_MAX
                                           : kDefaultHeadlessFrames);
     int exitCode = 0;
-    bool momentCame = false;
     for (std::int64_t frame = 0; frame < frames && !frontend.QuitRequested(); ++frame) {
         stepFrame();
         if (frame == 0 && !GameStarted()) {
@@ -83,7 +82,6 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
             break;
         }
         if (moment && moment->AfterFrame()) {
-            momentCame = true;
             break;
         }
         if (moment && world.GetClock().TimeAsDouble() > kLevelTimeLimitSeconds) {
@@ -101,7 +99,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
             break;
         }
     }
-    if (moment && !momentCame && exitCode == 0) {
+    if (moment && !moment->Settled() && exitCode == 0) {
         err << fmt::format("skyqueue: the moment '{}' did not come in {} frames\n",
                            MomentName(*options.screenshotMoment), world.GetClock().FrameCount());
         return 9;

@@ -62,8 +62,6 @@ public:
     Frontend& GetFrontend() { return *_frontend; }
     const LevelWatcher& Levels() const { return *_levels; }
     const TrafficCounter& Traffic() const { return *_traffic; }
-    /// The built-in player (--autoplay), or nullptr.
-    const AutoPlayer* Player() const { return _player ? &*_player : nullptr; }
     /// The debug panel's game sections, or nullptr without a panel.
     const DebugSections* Sections() const { return _sections ? &*_sections : nullptr; }
     const std::filesystem::path& DataFolder() const { return _setup.dataFolder; }

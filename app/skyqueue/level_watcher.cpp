@@ -75,7 +75,7 @@ void LevelWatcher::AfterFrame() {
         _currentStartSeconds = _world.GetClock().TimeAsDouble();
         LevelResult started;
         started.level = DemoGraph::Level().Level();
-        started.templateId = host.Levels()[host.TemplateIndexFor(started.level)]->Id();
+        started.templateId = host.TemplateIdFor(started.level);
         _levels.push_back(started);
     }
     if (level == nullptr || _currentEnded || !level->Ended()) {

@@ -10,9 +10,6 @@
 #include "template/ui/lose_window.h"
 #include "template/ui/win_window.h"
 
-#include <array>
-#include <utility>
-
 namespace skyqueue {
 
 namespace {
@@ -23,14 +20,6 @@ using Talvo::PrototypeTemplate::Demo::DemoGraph;
 
 /// Flights at once that read as "launching" rather than a stray character.
 constexpr int kLaunchFlights = 4;
-
-constexpr std::array<std::pair<std::string_view, Moment>, 5> kNames{{
-    {"launch", Moment::Launch},
-    {"leave", Moment::Leave},
-    {"fall", Moment::Fall},
-    {"win", Moment::Win},
-    {"lose", Moment::Lose},
-}};
 
 /// Game seconds from first sight to the shot: the first flights get well off the ground, the
 /// "+N" label pops in over about 0.3 s, the shards need half a second to spread. An end window
@@ -51,24 +40,6 @@ double SettleSeconds(Moment moment) {
 }
 
 } // namespace
-
-std::optional<Moment> ParseMoment(std::string_view name) {
-    for (const auto& [text, moment] : kNames) {
-        if (text == name) {
-            return moment;
-        }
-    }
-    return std::nullopt;
-}
-
-std::string_view MomentName(Moment moment) {
-    for (const auto& [text, known] : kNames) {
-        if (known == moment) {
-            return text;
-        }
-    }
-    return "?";
-}
 
 MomentWatcher::MomentWatcher(pulley::World& world, Moment moment)
     : _world(world)
@@ -112,7 +83,8 @@ bool MomentWatcher::AfterFrame() {
     if (!_seenAtSeconds && HappeningNow()) {
         _seenAtSeconds = now;
     }
-    return _seenAtSeconds && now - *_seenAtSeconds >= SettleSeconds(_moment) - 1e-9;
+    _settled = _seenAtSeconds && now - *_seenAtSeconds >= SettleSeconds(_moment) - 1e-9;
+    return _settled;
 }
 
 } // namespace skyqueue

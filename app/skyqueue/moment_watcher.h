@@ -11,20 +11,15 @@
 // so the flights, the label, the shards or the window are well in view.
 #pragma once
 
+#include "app/skyqueue/moment.h"
+
 #include <optional>
-#include <string_view>
 
 namespace pulley {
 class World;
 }
 
 namespace skyqueue {
-
-enum class Moment { Launch, Leave, Fall, Win, Lose };
-
-/// "launch", "leave", "fall", "win" or "lose"; nullopt for anything else.
-std::optional<Moment> ParseMoment(std::string_view name);
-std::string_view MomentName(Moment moment);
 
 class MomentWatcher {
 public:
@@ -35,6 +30,8 @@ public:
     bool AfterFrame();
     /// The moment has been seen (it may not have settled yet).
     bool Seen() const { return _seenAtSeconds.has_value(); }
+    /// The last AfterFrame found it settled.
+    bool Settled() const { return _settled; }
 
 private:
     bool HappeningNow() const;
@@ -42,6 +39,7 @@ private:
     pulley::World& _world;
     Moment _moment;
     std::optional<double> _seenAtSeconds;
+    bool _settled = false;
 };
 
 } // namespace skyqueue

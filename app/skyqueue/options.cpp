@@ -15,6 +15,14 @@ namespace {
 /// The largest window side accepted, in points.
 constexpr int kMaxWindowSide = 8192;
 
+CLI::Validator MomentValidator() {
+    return CLI::Validator(
+        [](const std::string& text) {
+            return ParseMoment(text) ? std::string() : "expected one of " + MomentNames();
+        },
+        "MOMENT");
+}
+
 CLI::Validator WindowSizeValidator() {
     return CLI::Validator(
         [](const std::string& text) {
@@ -75,10 +83,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exit
                                    "Frame of the screenshot (default 120)")
                         ->check(CLI::PositiveNumber);
     std::string moment;
-    app.add_option(
-           "--at-moment", moment,
-           "Take the screenshot at a moment of play instead: launch, leave, fall, win, lose")
-        ->check(CLI::IsMember({"launch", "leave", "fall", "win", "lose"}))
+    app.add_option("--at-moment", moment,
+                   "Take the screenshot at a moment of play instead: " + MomentNames())
+        ->check(MomentValidator())
         ->excludes(atFrame)
         ->needs(screenshot);
     app.add_flag("--autoplay", options.autoplay,

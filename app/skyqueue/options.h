@@ -1,7 +1,7 @@
 // The skyqueue command line.
 #pragma once
 
-#include "app/skyqueue/moment_watcher.h"
+#include "app/skyqueue/moment.h"
 
 #include <cstdint>
 #include <optional>

@@ -58,6 +58,14 @@ std::size_t DemoGameManager::TemplateIndexFor(std::int32_t level) const {
     return static_cast<std::size_t>(level) % _levels.size();
 }
 
+std::string DemoGameManager::TemplateIdFor(std::int32_t level) const {
+    if (_levels.empty() || level < 0) {
+        return {};
+    }
+    const auto& chosen = _levels[TemplateIndexFor(level)];
+    return chosen ? chosen->Id() : std::string();
+}
+
 void DemoGameManager::SpawnLevel() {
     const std::size_t index = TemplateIndexFor(DemoGraph::Level().Level());
     LevelManager& level = pulley::Instantiate(GetWorld(), _levels[index]);

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 class LevelManager;
@@ -57,6 +58,9 @@ public:
     /// The template index the level number `level` selects (level modulo the list's length).
     /// Throws std::out_of_range for an empty list, std::invalid_argument for a negative level.
     std::size_t TemplateIndexFor(std::int32_t level) const;
+    /// The id of the template the level number `level` selects; empty when the list is empty, the
+    /// level negative or the selected reference unset.
+    std::string TemplateIdFor(std::int32_t level) const;
     const std::vector<pulley::TemplateRef<LevelManager>>& Levels() const { return _levels; }
 
 protected:

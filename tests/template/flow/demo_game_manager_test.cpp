@@ -68,6 +68,8 @@ TEST_F(DemoGameManagerTest, LevelNumbersCycleThroughTheTemplates) {
     EXPECT_THAT(LiveLevels(), ElementsAre("LevelB")) << "each Reset sent the previous level off";
     EXPECT_EQ(manager().TemplateIndexFor(10), 1u) << "10 modulo 3";
     EXPECT_THROW(manager().TemplateIndexFor(-1), std::invalid_argument);
+    EXPECT_EQ(manager().TemplateIdFor(10), "levels/b");
+    EXPECT_EQ(manager().TemplateIdFor(-1), "");
 }
 
 TEST_F(DemoGameManagerTest, TheStarMarksCountDeliveredCharactersOnABarAsLongAsTheCrowd) {
