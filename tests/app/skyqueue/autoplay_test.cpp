@@ -1,13 +1,13 @@
 #include "app/skyqueue/autoplay.h"
 #include "app/skyqueue/game.h"
 #include "app/skyqueue/options.h"
+#include "tests/app/skyqueue/app_test_support.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,39 +20,25 @@ using ::testing::HasSubstr;
 
 class AutoplayRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("skyqueue-autoplay-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     /// A headless autoplay run of `levels` levels at 30 frames per second (the physics steps
     /// 0.02 s whatever the frame, so a larger frame only batches steps), the network reported
     /// off so nothing waits on sockets.
-    Options AutoplayOptions(int levels, double skill) {
-        Options options;
-        options.headless = true;
+    Options AutoplayOptions(int levels, double skill) const {
+        Options options = app_testing::HeadlessOptions(scratch.Path() / "data");
         options.autoplay = true;
         options.levels = levels;
         options.skill = skill;
         options.fixedDeltaSeconds = 1.0 / 30.0;
         options.offline = true;
-        options.quiet = true;
-        options.dataDir = (folder / "data").string();
-        const char* source = std::getenv("SKYQUEUE_SOURCE_DIR");
-        options.contentDir = std::string(source != nullptr ? source : ".") + "/content";
         return options;
     }
 
-    std::filesystem::path folder;
+    pulley::testing::ScratchFolder scratch;
 };
 
 TEST_F(AutoplayRun, ASkilledPlayerPlaysLevels0To11ThroughToTheirEnds) {
     Options options = AutoplayOptions(12, 1.0);
-    options.report = (folder / "report.json").string();
+    options.report = (scratch.Path() / "report.json").string();
     std::ostringstream out, err;
     RunSummary run;
     ASSERT_EQ(RunGame(options, out, err, &run), 0) << err.str();
@@ -128,7 +114,7 @@ TEST_F(AutoplayRun, ACarelessPlayerOverloadsALiftAndLosesThenRetriesTheSameLevel
 TEST_F(AutoplayRun, TheDrainKeepsTheEventsANetworkThatNeverAnswersDidNotTake) {
     // Online, with the event endpoint on a loopback port where nothing listens: every post fails,
     // the drain gives up after at most 10 s of game time and the events stay in the event file.
-    const auto settings = folder / "settings.json";
+    const auto settings = scratch.Path() / "settings.json";
     std::ofstream(settings) << R"({"EventsUrlDevWw": "http://127.0.0.1:9/ev",)"
                             << R"( "EventsUrlProdWw": "http://127.0.0.1:9/ev",)"
                             << R"( "SessionUrlDev": "http://127.0.0.1:9/ping",)"
@@ -140,7 +126,7 @@ TEST_F(AutoplayRun, TheDrainKeepsTheEventsANetworkThatNeverAnswersDidNotTake) {
     RunSummary run;
     ASSERT_EQ(RunGame(options, out, err, &run), 0) << err.str();
     ASSERT_EQ(run.levels.size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(folder / "data" / "event-storage-path-4.dat"))
+    EXPECT_TRUE(std::filesystem::exists(scratch.Path() / "data" / "event-storage-path-4.dat"))
         << "what could not be sent is kept for the next run";
     EXPECT_GE(run.pingsSent, 1u) << "the first ping goes out at start-up";
 }

@@ -5,14 +5,14 @@
 #include "app/skyqueue/options.h"
 #include "app/skyqueue/run_summary.h"
 #include "event-kit/event_file.h"
+#include "tests/app/skyqueue/app_test_support.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/collector/collector.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,22 +42,12 @@ struct Recorded {
 
 class CollectorRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("skyqueue-collector-run-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override {
-        StopCollector();
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { StopCollector(); }
 
     void StartCollector(int failFirst) {
         collector::CollectorSettings settings;
         settings.port = 0;
-        settings.outputFile = (folder / "collector.jsonl").string();
+        settings.outputFile = (scratch.Path() / "collector.jsonl").string();
         settings.failFirst = failFirst;
         settings.failureStatus = 503;
         _collector = std::make_unique<collector::Collector>(settings);
@@ -77,7 +67,7 @@ protected:
     /// One autoplayed level, online, every endpoint on the collector.
     Options OnlineRun() {
         const std::string base = "http://127.0.0.1:" + std::to_string(port);
-        const auto settings = folder / "settings.json";
+        const auto settings = scratch.Path() / "settings.json";
         std::ofstream(settings) << nlohmann::json{{"AppKeyAndroidWw", "collector-run-key"},
                                                   {"AppKeyIosWw", "collector-run-key"},
                                                   {"EventsUrlDevWw", base + "/ev"},
@@ -85,23 +75,18 @@ protected:
                                                   {"SessionUrlDev", base + "/ping"},
                                                   {"SessionUrlProd", base + "/ping"}}
                                        .dump();
-        Options options;
-        options.headless = true;
+        Options options = app_testing::HeadlessOptions(scratch.Path() / "data");
         options.autoplay = true;
         options.levels = 1;
         options.skill = 1.0;
         options.fixedDeltaSeconds = 1.0 / 30.0;
-        options.quiet = true;
         options.settings = settings.string();
-        options.dataDir = (folder / "data").string();
-        const char* source = std::getenv("SKYQUEUE_SOURCE_DIR");
-        options.contentDir = std::string(source != nullptr ? source : ".") + "/content";
         return options;
     }
 
     std::vector<Recorded> Requests() const {
         std::vector<Recorded> out;
-        std::ifstream lines(folder / "collector.jsonl");
+        std::ifstream lines(scratch.Path() / "collector.jsonl");
         std::string line;
         while (std::getline(lines, line)) {
             const auto record = nlohmann::json::parse(line);
@@ -130,7 +115,7 @@ protected:
         return names;
     }
 
-    std::filesystem::path folder;
+    pulley::testing::ScratchFolder scratch;
     int port = 0;
 
 private:
@@ -174,7 +159,7 @@ TEST_F(CollectorRun, APlayedLevelReachesTheCollectorWithItsEventsAndAPing) {
     }
     EXPECT_GE(pings, 1u) << "the session ping went out at start-up";
     EXPECT_EQ(pings, run.pingsSent) << "the run counted the pings the collector received";
-    const auto eventFile = folder / "data" / "event-storage-path-4.dat";
+    const auto eventFile = scratch.Path() / "data" / "event-storage-path-4.dat";
     if (std::filesystem::exists(eventFile)) {
         std::ifstream in(eventFile, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});

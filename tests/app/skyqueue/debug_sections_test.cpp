@@ -1,13 +1,12 @@
 #include "app/skyqueue/debug_sections.h"
 #include "app/skyqueue/game_session.h"
 #include "engine/core/files.h"
+#include "tests/app/skyqueue/app_test_support.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 namespace skyqueue {
@@ -42,26 +41,13 @@ TEST(ReadEvents, ListsTheLatestNewestFirstWithTheirLevels) {
 
 class GameReadouts : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("skyqueue-sections-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     Options Headless() const {
-        Options options;
-        options.headless = true;
+        Options options = app_testing::HeadlessOptions(scratch.Path() / "data");
         options.offline = true;
-        options.quiet = true;
-        options.dataDir = folder.string();
-        const char* source = std::getenv("SKYQUEUE_SOURCE_DIR");
-        options.contentDir = std::string(source != nullptr ? source : ".") + "/content";
         return options;
     }
 
-    std::filesystem::path folder;
+    pulley::testing::ScratchFolder scratch;
 };
 
 TEST_F(GameReadouts, SayNothingBeforeTheGameIsUp) {

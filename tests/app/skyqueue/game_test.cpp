@@ -1,8 +1,9 @@
 #include "app/skyqueue/game.h"
 #include "app/skyqueue/options.h"
+#include "tests/app/skyqueue/app_test_support.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,24 +14,11 @@ namespace skyqueue {
 namespace {
 
 struct GameRun : ::testing::Test {
-    std::filesystem::path folder;
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("skyqueue-game-test-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    pulley::testing::ScratchFolder scratch;
 
-    Options HeadlessOptions() {
-        Options options;
-        options.headless = true;
+    Options HeadlessOptions() const {
+        Options options = app_testing::HeadlessOptions(scratch.Path() / "data");
         options.frames = 30;
-        options.quiet = true;
-        options.dataDir = (folder / "data").string();
-        options.settings = std::nullopt;
-        const char* source = std::getenv("SKYQUEUE_SOURCE_DIR");
-        options.contentDir = std::string(source != nullptr ? source : ".") + "/content";
         return options;
     }
 };
@@ -43,13 +31,14 @@ TEST_F(GameRun, AHeadlessRunStepsTheFirstSceneAndPrintsWhatItDid) {
     options.offline = true;
     EXPECT_EQ(RunGame(options, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("frames 30, game time 0.50 s"), std::string::npos) << out.str();
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "data")) << "the data folder is created";
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.Path() / "data"))
+        << "the data folder is created";
 }
 
 TEST_F(GameRun, TheDrainStepsOnUntilTheRunsEventsHaveGone) {
     // Online, the start-up's event waits 1.5 s for its batch: the run goes on past its 30 frames
     // until the post has ended (here at once: nothing listens on the port).
-    const auto settings = folder / "settings.json";
+    const auto settings = scratch.Path() / "settings.json";
     std::ofstream(settings) << R"({"EventsUrlDevWw": "http://127.0.0.1:9/ev",)"
                             << R"( "EventsUrlProdWw": "http://127.0.0.1:9/ev"})";
     std::ostringstream out, err;
@@ -64,7 +53,7 @@ TEST_F(GameRun, TheDrainStepsOnUntilTheRunsEventsHaveGone) {
 }
 
 TEST_F(GameRun, ASettingsFileThatDoesNotParseStopsStartUpWithOneLine) {
-    const auto settings = folder / "broken.json";
+    const auto settings = scratch.Path() / "broken.json";
     std::ofstream(settings) << "{\"EventsUrlDevWw\": ";
     std::ostringstream out, err;
     Options options = HeadlessOptions();
@@ -77,11 +66,11 @@ TEST_F(GameRun, ASettingsFileThatDoesNotParseStopsStartUpWithOneLine) {
 }
 
 TEST_F(GameRun, BadContentStopsStartUpNamingTheFile) {
-    std::filesystem::create_directories(folder / "content/scenes");
-    std::ofstream(folder / "content/scenes/first.json") << R"({"objects": [{"name": 3}]})";
+    std::filesystem::create_directories(scratch.Path() / "content/scenes");
+    std::ofstream(scratch.Path() / "content/scenes/first.json") << R"({"objects": [{"name": 3}]})";
     std::ostringstream out, err;
     Options options = HeadlessOptions();
-    options.contentDir = (folder / "content").string();
+    options.contentDir = (scratch.Path() / "content").string();
     EXPECT_EQ(RunGame(options, out, err), 3);
     EXPECT_NE(err.str().find("first.json"), std::string::npos) << err.str();
 }
@@ -193,7 +182,7 @@ TEST_F(GameRun, AStartLevelIsPlayedFirstAndAScreenshotNeedsAWindow) {
     EXPECT_EQ(run.levels[0].level, 3);
     EXPECT_EQ(run.levels[0].templateId, "levels/level04");
 
-    options.screenshot = (folder / "s.png").string();
+    options.screenshot = (scratch.Path() / "s.png").string();
     options.screenshotMoment = Moment::Win;
     std::ostringstream out2, err2;
     EXPECT_EQ(RunGame(options, out2, err2), 4);

@@ -8,12 +8,10 @@
 #include "game/lift_manager.h"
 #include "template/flow/demo_game_manager.h"
 #include "template/flow/demo_graph.h"
+#include "tests/app/skyqueue/app_test_support.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace skyqueue {
 namespace {
@@ -32,26 +30,13 @@ TEST(Moment, NamesReadBackAndUnknownOnesAreRefused) {
 
 class MomentRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("skyqueue-moment-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     /// A headless autoplay run at 20 frames a second.
     Options Autoplay(double skill) const {
-        Options options;
-        options.headless = true;
+        Options options = app_testing::HeadlessOptions(scratch.Path() / "data");
         options.autoplay = true;
         options.skill = skill;
         options.fixedDeltaSeconds = 0.05;
         options.offline = true;
-        options.quiet = true;
-        options.dataDir = folder.string();
-        const char* source = std::getenv("SKYQUEUE_SOURCE_DIR");
-        options.contentDir = std::string(source != nullptr ? source : ".") + "/content";
         return options;
     }
 
@@ -69,7 +54,7 @@ protected:
         return *DemoGraph::DemoGameManager().CurrentLevel()->Launcher().Lifts()[1];
     }
 
-    std::filesystem::path folder;
+    pulley::testing::ScratchFolder scratch;
 };
 
 TEST_F(MomentRun, LeaveComesWithTheLiftsPlusLabelUp) {

@@ -38,6 +38,7 @@
 #include "template/flow/template_flow_components.h"
 #include "template/flow/template_graph.h"
 #include "template/ui/template_ui_components.h"
+#include "tests/support/source_content.h"
 #include "tests/support/stepper.h"
 
 #include <filesystem>
@@ -192,8 +193,7 @@ std::string InertLevelJson(const std::string& name, int characterCount, int vali
 /// The game's own content folder (content/ of the source tree: $SKYQUEUE_SOURCE_DIR, else the
 /// working directory).
 inline std::filesystem::path SourceContentFolder() {
-    const char* source = std::getenv("SKYQUEUE_SOURCE_DIR");
-    return std::filesystem::path(source != nullptr ? source : ".") / "content";
+    return ::pulley::testing::SourceContentFolder();
 }
 
 } // namespace Talvo::PrototypeTemplate::testing

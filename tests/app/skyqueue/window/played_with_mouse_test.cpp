@@ -35,15 +35,8 @@ using Talvo::PrototypeTemplate::WindowImpl;
 using Talvo::PrototypeTemplate::WindowVisibilityStatus;
 using Talvo::PrototypeTemplate::Demo::DemoGraph;
 
-/// Over the crowd, a quarter of the way up: in a one-lift level every point aims at the centre.
-const pulley::Vector2 kOverTheCrowd{kWidth * 0.5f, kHeight * 0.25f};
 /// Frames from a "+N" label's appearance to its full size (it pops in over about 0.3 s).
 constexpr int kLabelSettleFrames = 7;
-
-#define SKIP_WITHOUT_DISPLAY()                                                                     \
-    if (!DisplayReady()) {                                                                         \
-        GTEST_SKIP() << "no display: run under xvfb-run";                                          \
-    }
 
 class PlayedWithTheMouse : public ::testing::Test {
 protected:
@@ -51,13 +44,7 @@ protected:
         session = std::make_unique<GameSession>(options);
         shots = ShotFolder(scratch.Path() / "shots");
         ASSERT_TRUE(session->GetFrontend().HasWindow());
-        ASSERT_TRUE(Until(
-            [] {
-                const LevelManager* level = CurrentLevel();
-                return level != nullptr && level->Launcher().IsReadyToPlay();
-            },
-            200))
-            << "the level's crowd lines up";
+        ASSERT_TRUE(StepUntilLinedUp(*session)) << "the level's crowd lines up";
     }
     bool Until(const std::function<bool()>& done, int maxFrames) {
         return StepUntil(*session, done, maxFrames);
@@ -96,11 +83,10 @@ TEST_F(PlayedWithTheMouse, HoldReleaseRefillWinAndTheNextButtonLeadsToTheNextLev
     LiftManager& lift = *LiftOf(level, 1);
     CharacterLauncher& launcher = level.Launcher();
     ASSERT_EQ(launcher.CharacterAvailable(), 10) << "level 1 lines up a crowd of 10";
-    ASSERT_TRUE(Until([&] { return lift.IsOpen(); }, 100)) << "the lift arrives";
+    ASSERT_TRUE(StepUntilOpen(*session, lift)) << "the lift arrives";
 
     // A held press launches the crowd at the lift, one after another.
-    PushMousePress(kOverTheCrowd);
-    ASSERT_TRUE(Until([&] { return launcher.InFlightCount() >= 2 && lift.Weight() == 0.0f; }, 60))
+    ASSERT_TRUE(HoldUntilTheCrowdFlies(*session, level, lift))
         << "the crowd flies before the first lands";
     Shot("launching");
     std::vector<pulley::Ref<Character>> flying;
@@ -166,7 +152,7 @@ TEST_F(PlayedWithTheMouse, AnOverloadedLiftFallsAndRetryPlaysTheLevelAgain) {
     LevelManager& level = *CurrentLevel();
     LiftManager& lift = *LiftOf(level, 1);
     ASSERT_FLOAT_EQ(lift.MaxWeight(), 12.0f);
-    ASSERT_TRUE(Until([&] { return lift.IsOpen(); }, 100)) << "the lift arrives";
+    ASSERT_TRUE(StepUntilOpen(*session, lift)) << "the lift arrives";
 
     // A press held on and on sends more than the lift can take: past 12 it breaks and falls.
     PushMousePress(kOverTheCrowd);

@@ -4,7 +4,6 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/platform/sdl/debug_panel.h"
-#include "game/character_launcher.h"
 #include "game/level_manager.h"
 #include "game/lift_manager.h"
 #include "tests/app/skyqueue/window/window_play.h"
@@ -24,35 +23,17 @@ using namespace window_testing;
 /// (one per row of the 480-row gradient).
 constexpr std::size_t kSceneColours = 1500;
 
-#define SKIP_WITHOUT_DISPLAY()                                                                     \
-    if (!DisplayReady()) {                                                                         \
-        GTEST_SKIP() << "no display: run under xvfb-run";                                          \
-    }
-
 TEST(GameWindow, AHeldPressDrawsTheCrowdLaunchingAtAnEmptyLiftInItsEmptyColour) {
     SKIP_WITHOUT_DISPLAY();
     ScratchFolder scratch;
     GameSession session(WindowOptions(scratch.Path() / "data"));
     ASSERT_TRUE(session.GetFrontend().HasWindow());
 
-    ASSERT_TRUE(StepUntil(
-        session,
-        [] {
-            const LevelManager* level = CurrentLevel();
-            return level != nullptr && level->Launcher().IsReadyToPlay();
-        },
-        200))
-        << "the first level's crowd lines up";
+    ASSERT_TRUE(StepUntilLinedUp(session)) << "the first level's crowd lines up";
     LevelManager& level = *CurrentLevel();
     LiftManager& lift = *LiftOf(level, 1);
-    ASSERT_TRUE(StepUntil(
-        session, [&] { return lift.IsOpen(); }, 100))
-        << "the lift arrives";
-    // Held over the crowd, a quarter of the way up the screen.
-    PushMousePress({kWidth * 0.5f, kHeight * 0.25f});
-    ASSERT_TRUE(StepUntil(
-        session, [&] { return level.Launcher().InFlightCount() >= 2 && lift.Weight() == 0.0f; },
-        60))
+    ASSERT_TRUE(StepUntilOpen(session, lift)) << "the lift arrives";
+    ASSERT_TRUE(HoldUntilTheCrowdFlies(session, level, lift))
         << "a held press sends the crowd flying before the first lands";
 
     const auto shot = ShotFolder(scratch.Path()) / "render_smoke.png";
@@ -123,7 +104,7 @@ TEST(GameWindow, F1ShowsTheDebugPanelWithTheGamesSectionsOverTheFrame) {
         int count = 0;
         for (int y = bottom; y < top; ++y) {
             for (int x = 10; x < kWidth - 10; ++x) {
-                const glm::vec3 d = glm::abs(a.AtScreen(x, y) - b.AtScreen(x, y));
+                const glm::ivec3 d = glm::abs(a.AtScreen(x, y) - b.AtScreen(x, y));
                 sum += (d.r + d.g + d.b) / 3.0;
                 ++count;
             }

@@ -12,19 +12,14 @@
 #include "game/lift_manager.h"
 #include "template/flow/demo_game_manager.h"
 #include "template/flow/demo_graph.h"
+#include "tests/support/source_content.h"
 
 #include <SDL.h>
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_set>
 
 namespace skyqueue::window_testing {
 
@@ -52,15 +47,6 @@ const pulley::Label* CurrencyLabel(const LiftManager& lift) {
 
 } // namespace
 
-bool DisplayReady() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        return false;
-    }
-    static const bool kVideoHeld = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    return kVideoHeld;
-}
-
 Options WindowOptions(const std::filesystem::path& dataFolder) {
     Options options;
     options.fixedDeltaSeconds = 0.05;
@@ -70,22 +56,8 @@ Options WindowOptions(const std::filesystem::path& dataFolder) {
     options.windowHeight = kHeight;
     options.multisamples = 0;
     options.dataDir = dataFolder.string();
-    const char* source = std::getenv("SKYQUEUE_SOURCE_DIR");
-    options.contentDir = std::string(source != nullptr ? source : ".") + "/content";
+    options.contentDir = pulley::testing::SourceContentFolder().string();
     return options;
-}
-
-ScratchFolder::ScratchFolder()
-    : _path(std::filesystem::temp_directory_path() /
-            ("skyqueue-window-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    std::filesystem::remove_all(_path);
-    std::filesystem::create_directories(_path);
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
 }
 
 std::filesystem::path ShotFolder(const std::filesystem::path& fallback) {
@@ -154,55 +126,27 @@ bool StepUntil(GameSession& session, const std::function<bool()>& done, int maxF
     return false;
 }
 
-glm::vec3 Png::AtScreen(int x, int y) const {
-    const std::size_t index =
-        (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
-         static_cast<std::size_t>(x)) *
-        3;
-    return {rgb[index], rgb[index + 1], rgb[index + 2]};
+bool StepUntilLinedUp(GameSession& session) {
+    return StepUntil(
+        session,
+        [] {
+            const LevelManager* level = CurrentLevel();
+            return level != nullptr && level->Launcher().IsReadyToPlay();
+        },
+        200);
 }
 
-Png LoadPng(const std::filesystem::path& path) {
-    Png png;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 3);
-    if (data != nullptr) {
-        png.rgb.assign(data, data + static_cast<std::size_t>(png.width) * png.height * 3);
-        stbi_image_free(data);
-    }
-    return png;
+bool StepUntilOpen(GameSession& session, const LiftManager& lift) {
+    return StepUntil(
+        session, [&] { return lift.IsOpen(); }, 100);
 }
 
-std::size_t DistinctColours(const Png& png) {
-    std::unordered_set<std::uint32_t> seen;
-    for (std::size_t i = 0; i + 2 < png.rgb.size(); i += 3) {
-        seen.insert(static_cast<std::uint32_t>(png.rgb[i]) << 16 |
-                    static_cast<std::uint32_t>(png.rgb[i + 1]) << 8 | png.rgb[i + 2]);
-    }
-    return seen.size();
-}
-
-std::pair<float, float> HueSaturation(glm::vec3 c) {
-    const float hi = std::max({c.r, c.g, c.b});
-    const float lo = std::min({c.r, c.g, c.b});
-    if (hi <= 0.0f || hi == lo) {
-        return {0.0f, 0.0f};
-    }
-    const float d = hi - lo;
-    float hue = 0.0f;
-    if (hi == c.r) {
-        hue = 60.0f * std::fmod((c.g - c.b) / d + 6.0f, 6.0f);
-    } else if (hi == c.g) {
-        hue = 60.0f * ((c.b - c.r) / d + 2.0f);
-    } else {
-        hue = 60.0f * ((c.r - c.g) / d + 4.0f);
-    }
-    return {hue, d / hi};
-}
-
-float HueDistance(float a, float b) {
-    const float d = std::fabs(a - b);
-    return std::min(d, 360.0f - d);
+bool HoldUntilTheCrowdFlies(GameSession& session, const LevelManager& level,
+                            const LiftManager& lift) {
+    PushMousePress(kOverTheCrowd);
+    return StepUntil(
+        session, [&] { return level.Launcher().InFlightCount() >= 2 && lift.Weight() == 0.0f; },
+        60);
 }
 
 double ShareNearHue(const Png& png, pulley::Vector2 centre, int radius, float hue,
@@ -213,7 +157,7 @@ double ShareNearHue(const Png& png, pulley::Vector2 centre, int radius, float hu
     const int cy = static_cast<int>(std::lround(centre.y));
     for (int y = std::max(0, cy - radius); y <= std::min(png.height - 1, cy + radius); ++y) {
         for (int x = std::max(0, cx - radius); x <= std::min(png.width - 1, cx + radius); ++x) {
-            const auto [h, s] = HueSaturation(png.AtScreen(x, y));
+            const auto [h, s] = HueSaturation(glm::vec3(png.AtScreen(x, y)));
             near += s >= 0.3f && HueDistance(h, hue) <= hueTolerance ? 1 : 0;
             ++total;
         }

@@ -1,17 +1,19 @@
 // Helpers for the tests that run the game in a real window (CTest runs their program under
 // xvfb-run): the window options, SDL mouse events pushed into SDL's own queue at window points,
-// the game's objects as a player sees them, and decoded screenshots.
+// the game's objects as a player sees them, the start of a level's play, and the colours of
+// screenshots.
 #pragma once
 
 #include "app/skyqueue/game_session.h"
 #include "app/skyqueue/options.h"
 #include "engine/core/types.h"
+#include "tests/support/display.h"
+#include "tests/support/png_image.h"
+#include "tests/support/scratch_folder.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
 class LevelManager;
 class LiftManager;
@@ -23,28 +25,22 @@ namespace skyqueue::window_testing {
 inline constexpr int kWidth = 270;
 inline constexpr int kHeight = 480;
 
-/// True when a window can be opened. Holds one reference on SDL's video for the rest of the
-/// program, so the X connection and Mesa's driver are still loaded when LeakSanitizer reports at
-/// exit: once SDL's video quits with its last reference they are closed and unloaded, and leaks
-/// inside unloaded libraries show as "unknown module" frames that no suppression can match.
-bool DisplayReady();
+using pulley::testing::DisplayReady;
+using pulley::testing::ScratchFolder;
+
+/// Skips the running test when there is no display to open a window on (a test body's first
+/// statement).
+#define SKIP_WITHOUT_DISPLAY()                                                                     \
+    if (!::skyqueue::window_testing::DisplayReady()) {                                             \
+        GTEST_SKIP() << "no display: run under xvfb-run";                                          \
+    }
+
+/// Over the crowd, a quarter of the way up: in a one-lift level every point aims at the centre.
+inline const pulley::Vector2 kOverTheCrowd{kWidth * 0.5f, kHeight * 0.25f};
 
 /// A windowed run at 20 frames a second (the physics steps 0.02 s whatever the frame), offline,
 /// quiet, with its data folder at `dataFolder`.
 Options WindowOptions(const std::filesystem::path& dataFolder);
-
-/// A scratch folder for the running test, removed when the object goes.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
 
 /// Where the tests keep the screenshots of the moments they reach: $SKYQUEUE_SCREENSHOT_DIR
 /// when set (tools/screenshots collects them there), else `fallback`.
@@ -69,22 +65,21 @@ bool CurrencyLabelShown(const LiftManager& lift);
 /// Steps frames until `done()` (checked after each) or `maxFrames`; true when done.
 bool StepUntil(GameSession& session, const std::function<bool()>& done, int maxFrames);
 
-/// A decoded PNG, RGB, top row first.
-struct Png {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
+/// The start of a level's play, in the steps every test takes, each true when it came in time:
+/// the current level's crowd lines up (200 frames at most); `lift` opens (100 frames at most);
+/// the mouse held at kOverTheCrowd sends at least two of the crowd flying at `lift` before the
+/// first lands (60 frames at most; the press stays held).
+bool StepUntilLinedUp(GameSession& session);
+bool StepUntilOpen(GameSession& session, const LiftManager& lift);
+bool HoldUntilTheCrowdFlies(GameSession& session, const LevelManager& level,
+                            const LiftManager& lift);
 
-    /// The pixel at screen point (x, y), origin bottom-left.
-    glm::vec3 AtScreen(int x, int y) const;
-};
-Png LoadPng(const std::filesystem::path& path);
+using pulley::testing::DistinctColours;
+using pulley::testing::HueDistance;
+using pulley::testing::HueSaturation;
+using pulley::testing::LoadPng;
+using pulley::testing::Png;
 
-/// Distinct RGB values in the image.
-std::size_t DistinctColours(const Png& png);
-/// Hue in degrees (0..360) and saturation (0..1) of an 8-bit colour.
-std::pair<float, float> HueSaturation(glm::vec3 rgb);
-float HueDistance(float a, float b);
 /// The share of the pixels in the square of half-side `radius` around screen point `centre`
 /// whose hue is within `hueTolerance` degrees of `hue`, with a saturation of at least 0.3.
 double ShareNearHue(const Png& png, pulley::Vector2 centre, int radius, float hue,

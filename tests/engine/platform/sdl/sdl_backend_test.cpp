@@ -9,77 +9,30 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_server.h"
+#include "tests/support/display.h"
+#include "tests/support/png_image.h"
 
 #include <SDL.h>
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pulley {
 namespace {
 
-/// A decoded PNG, RGB, top row first.
-struct Png {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-
-    /// The pixel at screen point (x, y), origin bottom-left as the engine counts.
-    glm::ivec3 AtScreen(int x, int y) const {
-        const std::size_t index =
-            (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
-             static_cast<std::size_t>(x)) *
-            3;
-        return {rgb[index], rgb[index + 1], rgb[index + 2]};
-    }
-};
-
-Png LoadPng(const std::filesystem::path& path) {
-    Png png;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 3);
-    if (data != nullptr) {
-        png.rgb.assign(data, data + static_cast<std::size_t>(png.width) * png.height * 3);
-        stbi_image_free(data);
-    }
-    return png;
-}
-
-/// Hue in degrees (0..360) and saturation (0..1) of an 8-bit colour.
-std::pair<float, float> HueSaturation(glm::vec3 c) {
-    const float hi = std::max({c.r, c.g, c.b});
-    const float lo = std::min({c.r, c.g, c.b});
-    if (hi <= 0.0f || hi == lo) {
-        return {0.0f, 0.0f};
-    }
-    const float d = hi - lo;
-    float hue;
-    if (hi == c.r) {
-        hue = 60.0f * std::fmod((c.g - c.b) / d + 6.0f, 6.0f);
-    } else if (hi == c.g) {
-        hue = 60.0f * ((c.b - c.r) / d + 2.0f);
-    } else {
-        hue = 60.0f * ((c.r - c.g) / d + 4.0f);
-    }
-    return {hue, d / hi};
-}
-
-float HueDistance(float a, float b) {
-    const float d = std::fabs(a - b);
-    return std::min(d, 360.0f - d);
-}
+using pulley::testing::DistinctColours;
+using pulley::testing::HueDistance;
+using pulley::testing::HueSaturation;
+using pulley::testing::LoadPng;
+using pulley::testing::Png;
 
 std::filesystem::path ScratchPath(const std::string& name) {
     return std::filesystem::temp_directory_path() /
@@ -99,15 +52,9 @@ SdlSettings TestSettings() {
 /// Opens a window, or skips the test when there is no display to open it on (CTest runs the
 /// program under xvfb-run, where there always is one).
 std::unique_ptr<SdlBackend> OpenWindow(World& world, SdlSettings settings = TestSettings()) {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+    if (!pulley::testing::DisplayReady()) {
         return nullptr;
     }
-    // One reference on SDL's video held to the end of the program: the X connection, and with it
-    // Mesa's driver, stay loaded until LeakSanitizer looks, so its suppressions can name them.
-    static const bool kVideoHeld = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    (void)kVideoHeld;
     return std::make_unique<SdlBackend>(world, std::move(settings));
 }
 
@@ -212,11 +159,7 @@ TEST(SdlBackend, DrawsTheSceneAndItsInterfaceIntoAScreenshot) {
     EXPECT_EQ(png.height, backend->DrawableHeight());
     EXPECT_EQ(backend->FrameMilliseconds().size(), 3u);
 
-    std::set<std::uint32_t> colours;
-    for (std::size_t i = 0; i + 2 < png.rgb.size(); i += 3) {
-        colours.insert(png.rgb[i] << 16 | png.rgb[i + 1] << 8 | png.rgb[i + 2]);
-    }
-    EXPECT_GT(colours.size(), 200u) << "a lit scene over a sky gradient has many colours";
+    EXPECT_GT(DistinctColours(png), 200u) << "a lit scene over a sky gradient has many colours";
 
     // Each primitive's centre, projected by the camera, shows its material's hue.
     const Vector2 screen(static_cast<float>(png.width), static_cast<float>(png.height));
