@@ -93,6 +93,7 @@ TEST_F(MomentRun, WinComesNeverInARunThatLoses) {
         EXPECT_FALSE(win.AfterFrame()) << "frame " << frame;
     }
     EXPECT_TRUE(lose.Seen()) << "the careless player loses level 2 by an overload";
+    EXPECT_TRUE(lose.Settled()) << "the loop ended on the lose window, not on its frame limit";
 }
 
 } // namespace
