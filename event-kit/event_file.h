@@ -48,8 +48,9 @@ public:
     /// The stream of `events`, in order. Throws std::length_error for more than 2^28 events.
     static std::string Encode(const std::vector<Event>& events);
     /// The events of a stream (see the header comment for what is accepted). The events of one
-    /// stream share one allocation of their field lists, freed with the last of them, and a text
-    /// that several of their values hold is stored once.
+    /// stream share one allocation of their field lists, freed with the last of them. Values
+    /// holding the same text share one copy of it when the file is in the writers' own shape
+    /// (event_file_stream_reader.h); read from any other file, each value has its own.
     static std::vector<Event> Decode(std::string_view bytes);
 
     /// Slots of the list's array for `count` events: 0, or 4 doubled until it holds them.

@@ -2,12 +2,13 @@
 
 #include "engine/core/nrbf_graph.h"
 #include "event-kit/event_file.h"
+#include "event-kit/event_file_keys.h"
 #include "event-kit/event_file_names.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <unordered_set>
+#include <optional>
 
 namespace Talvo::Kit::EventKit::event_file_detail {
 
@@ -68,7 +69,7 @@ private:
 
 void Decoder::CheckLibraries() const {
     for (const pulley::NrbfLibrary& library : _graph.libraries) {
-        if (CanonicalAssembly(library.name) != EventFile::LibraryName) {
+        if (!IsEventKitLibrary(library.name)) {
             Fail(fmt::format("library {} is '{}', not {}", library.id, library.name,
                              kLibraryShortName));
         }
@@ -254,23 +255,10 @@ EventFields Decoder::DecodeMap(const NrbfObjectRecord& map) {
         }
         fields.emplace_back(std::move(key), std::move(value));
     }
-    // Repeated keys: a map cannot hold them (the runtime refuses such a file too).
-    if (fields.size() <= 16) {
-        for (std::size_t i = 1; i < fields.size(); ++i) {
-            for (std::size_t j = 0; j < i; ++j) {
-                if (fields[i].first == fields[j].first) {
-                    Fail(fmt::format("map {} holds the key '{}' twice", map.id, fields[i].first));
-                }
-            }
-        }
-    } else {
-        std::unordered_set<std::string_view> keys;
-        keys.reserve(fields.size());
-        for (const auto& field : fields) {
-            if (!keys.insert(field.first).second) {
-                Fail(fmt::format("map {} holds the key '{}' twice", map.id, field.first));
-            }
-        }
+    const std::optional<std::string_view> repeated =
+        RepeatedKey(fields, [](const auto& field) { return std::string_view(field.first); });
+    if (repeated) {
+        Fail(fmt::format("map {} holds the key '{}' twice", map.id, *repeated));
     }
     return fields;
 }

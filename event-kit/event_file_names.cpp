@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <initializer_list>
+
 namespace Talvo::Kit::EventKit::event_file_detail {
 
 namespace {
@@ -30,6 +32,19 @@ bool IsVersionNumber(std::string_view text) {
     return digits > 0 && parts == 3;
 }
 
+// "System.Collections.Generic.<type>`<n>[[<argument>, <mscorlib>],...]": a collection type over
+// mscorlib's own types.
+std::string MscorlibGeneric(std::string_view type,
+                            std::initializer_list<std::string_view> arguments) {
+    std::string name = fmt::format("System.Collections.Generic.{}`{}[", type, arguments.size());
+    const char* separator = "";
+    for (const std::string_view argument : arguments) {
+        name += fmt::format("{}[{}, {}]", separator, argument, kMscorlib);
+        separator = ",";
+    }
+    return name + "]";
+}
+
 } // namespace
 
 const std::string& ListClass() {
@@ -39,26 +54,20 @@ const std::string& ListClass() {
 }
 const std::string& DictionaryClass() {
     static const std::string name =
-        fmt::format("System.Collections.Generic.Dictionary`2[[System.String, {0}],[System.Object, "
-                    "{0}]]",
-                    kMscorlib);
+        MscorlibGeneric("Dictionary", {"System.String", "System.Object"});
     return name;
 }
 const std::string& ComparerClass() {
-    static const std::string name = fmt::format(
-        "System.Collections.Generic.GenericEqualityComparer`1[[System.String, {}]]", kMscorlib);
+    static const std::string name = MscorlibGeneric("GenericEqualityComparer", {"System.String"});
     return name;
 }
 const std::string& ComparerInterface() {
-    static const std::string name = fmt::format(
-        "System.Collections.Generic.IEqualityComparer`1[[System.String, {}]]", kMscorlib);
+    static const std::string name = MscorlibGeneric("IEqualityComparer", {"System.String"});
     return name;
 }
 const std::string& PairClass() {
     static const std::string name =
-        fmt::format("System.Collections.Generic.KeyValuePair`2[[System.String, {0}],"
-                    "[System.Object, {0}]]",
-                    kMscorlib);
+        MscorlibGeneric("KeyValuePair", {"System.String", "System.Object"});
     return name;
 }
 const std::string& PairArrayClass() {
@@ -115,6 +124,11 @@ std::string CanonicalTypeName(std::string_view name) {
     }
     canonical += name.substr(close);
     return canonical;
+}
+
+bool IsEventKitLibrary(std::string_view name) {
+    // Every accepted form is ASCII: a name with malformed UTF-8 never qualifies, repaired or not.
+    return name == EventFile::LibraryName || CanonicalAssembly(name) == EventFile::LibraryName;
 }
 
 bool NamesClass(std::string_view name, const std::string& canonical) {

@@ -25,6 +25,8 @@ const std::string& PairArrayClass();
 /// The assembly name in the one form the writer uses when it is mscorlib or the event-kit
 /// library in any accepted form; otherwise `assembly` unchanged.
 std::string CanonicalAssembly(std::string_view assembly);
+/// True when `name`, a BinaryLibrary's, is the event-kit library in an accepted form.
+bool IsEventKitLibrary(std::string_view name);
 /// A generic type name with its arguments' assemblies made canonical.
 std::string CanonicalTypeName(std::string_view name);
 /// True when `name`, read from a file, names the class `canonical` in an accepted form.

@@ -3,13 +3,12 @@
 #include "engine/core/nrbf_format.h"
 #include "engine/core/nrbf_reader.h"
 #include "event-kit/event_file.h"
+#include "event-kit/event_file_keys.h"
 #include "event-kit/event_file_names.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <tuple>
-#include <unordered_set>
 
 namespace Talvo::Kit::EventKit::event_file_detail {
 
@@ -33,49 +32,26 @@ void Need(bool condition) {
     }
 }
 
-bool IsUtf8(std::string_view text) {
-    return pulley::NrbfReader::IsUtf8(text);
-}
-
 // The graph reader compares names after repairing their UTF-8; a repaired name never matches,
 // so neither may the raw bytes of a malformed one.
 bool Names(std::string_view name, const std::string& canonical) {
-    return name == canonical || (IsUtf8(name) && NamesClass(name, canonical));
+    return name == canonical || (pulley::NrbfReader::IsUtf8(name) && NamesClass(name, canonical));
 }
 
-// Bounds-checked little-endian reads; running out of bytes leaves the shape.
+// The byte-level reads are NrbfReader's; running out of bytes or a malformed length throws its
+// NrbfFormatError, which leaves the shape as OtherShape does.
 class Cursor {
 public:
     explicit Cursor(std::string_view bytes)
-        : _at(bytes.data())
-        , _end(bytes.data() + bytes.size()) {}
+        : _reader(bytes) {}
 
-    std::size_t Left() const { return static_cast<std::size_t>(_end - _at); }
+    std::size_t Left() const { return _reader.Remaining(); }
 
-    std::uint8_t Byte() {
-        Need(_at != _end);
-        return static_cast<std::uint8_t>(*_at++);
-    }
-    std::int32_t Int32() {
-        Need(Left() >= 4);
-        std::uint32_t bits = 0;
-        for (int i = 3; i >= 0; --i) {
-            bits = (bits << 8) | static_cast<std::uint8_t>(_at[i]);
-        }
-        _at += 4;
-        return static_cast<std::int32_t>(bits);
-    }
-    std::int64_t Int64() {
-        Need(Left() >= 8);
-        std::uint64_t bits = 0;
-        for (int i = 7; i >= 0; --i) {
-            bits = (bits << 8) | static_cast<std::uint8_t>(_at[i]);
-        }
-        _at += 8;
-        return static_cast<std::int64_t>(bits);
-    }
+    std::uint8_t Byte() { return _reader.ReadByte(); }
+    std::int32_t Int32() { return _reader.ReadInt32(); }
+    std::int64_t Int64() { return _reader.ReadInt64(); }
     /// A LengthPrefixedString's bytes, a view into the stream.
-    std::string_view Text();
+    std::string_view Text() { return _reader.ReadLengthPrefixedBytes(); }
 
     void Expect(std::uint8_t byte) { Need(Byte() == byte); }
     void Expect(NrbfRecordType type) { Expect(static_cast<std::uint8_t>(type)); }
@@ -84,51 +60,8 @@ public:
     void ExpectText(std::string_view text) { Need(Text() == text); }
 
 private:
-    const char* _at;
-    const char* _end;
+    pulley::NrbfReader _reader;
 };
-
-std::string_view Cursor::Text() {
-    std::uint64_t length = Byte();
-    if (length >= 0x80) {
-        // As the graph reader: 7 bits a byte, low first, at most 5 bytes and 2^31 - 1.
-        length &= 0x7F;
-        for (int shift = 7;; shift += 7) {
-            Need(shift <= 28);
-            const std::uint8_t byte = Byte();
-            length |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-            if ((byte & 0x80) == 0) {
-                break;
-            }
-        }
-        Need(length <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()));
-    }
-    Need(length <= Left());
-    const std::string_view text(_at, static_cast<std::size_t>(length));
-    _at += length;
-    return text;
-}
-
-bool UniqueKeys(const std::vector<std::string_view>& keys) {
-    if (keys.size() <= 16) {
-        for (std::size_t i = 1; i < keys.size(); ++i) {
-            for (std::size_t j = 0; j < i; ++j) {
-                if (keys[i] == keys[j]) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(keys.size());
-    for (const std::string_view key : keys) {
-        if (!seen.insert(key).second) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // True when both lists view the very same bytes of the stream: the same texts.
 bool SameViews(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
@@ -410,7 +343,7 @@ std::uint32_t StreamReader::NewString() {
     const std::int32_t id = InlineId();
     Need(id > 0);
     const std::string_view text = _in.Text();
-    Need(IsUtf8(text)); // the graph reader repairs it
+    Need(pulley::NrbfReader::IsUtf8(text)); // the graph reader repairs it
     if (_strings.empty()) {
         _firstStringId = id;
     }
@@ -552,7 +485,7 @@ void StreamReader::ReadPairs(const PairArray& array) {
         }
     }
     if (!SameViews(_keys, _checkedKeys)) {
-        Need(UniqueKeys(_keys));
+        Need(!RepeatedKey(_keys, [](std::string_view key) { return key; }));
         _checkedKeys.swap(_keys);
     }
 }
@@ -567,8 +500,7 @@ std::vector<EventFields> StreamReader::Read() {
     _libraryId = _in.Int32();
     Need(_libraryId != 0);
     const std::string_view library = _in.Text();
-    Need(library == EventFile::LibraryName ||
-         (IsUtf8(library) && CanonicalAssembly(library) == EventFile::LibraryName));
+    Need(IsEventKitLibrary(library));
 
     std::vector<std::int32_t> ids = ReadList(rootId);
     ReadEvents(ids);
@@ -605,6 +537,8 @@ std::optional<std::vector<EventFields>> ReadEventStream(std::string_view bytes) 
     try {
         return StreamReader(bytes).Read();
     } catch (const OtherShape&) {
+        return std::nullopt;
+    } catch (const pulley::NrbfFormatError&) {
         return std::nullopt;
     }
 }

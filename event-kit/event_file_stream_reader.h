@@ -7,10 +7,12 @@
 // each key and value inline or a reference to a string read before; the ids of inline objects
 // rising past all the others, or negative and falling. Within it the reader accepts what the
 // graph reader accepts (any _version, Version and HashSize it allows, _items as an
-// ArraySingleObject, null comparers, the other forms of the names) and builds the same fields,
-// a text that several values hold stored once. Anything else, valid or not (objects in another
-// order, strings that are not UTF-8, errors of any kind), it hands back, so that one reader
-// settles it.
+// ArraySingleObject, null comparers, every class and library name in a form event_file_names.h
+// accepts) and builds the same fields, a text that several values hold stored once. Anything
+// else, valid or not, it hands back, so that one reader settles it: objects in another order,
+// a map's Comparer member declared as IEqualityComparer`1 or as Object rather than
+// GenericEqualityComparer`1, a second library record, strings that are not UTF-8, errors of
+// any kind.
 #pragma once
 
 #include "event-kit/event_value.h"

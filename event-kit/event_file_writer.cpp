@@ -19,7 +19,11 @@ using pulley::NrbfMemberType;
 using pulley::NrbfPrimitiveType;
 using pulley::NrbfRecordType;
 
+// The first ids, as the runtime hands them out: the root list, the library its class names
+// first, the list's array. The fixed records below carry the library's.
+constexpr std::int32_t kListId = 1;
 constexpr std::int32_t kLibraryId = 2;
+constexpr std::int32_t kItemsId = 3;
 
 // ---- the records that never change ---------------------------------------------------------
 
@@ -332,7 +336,7 @@ private:
     // By field position: the last name and the last string value written there.
     std::vector<RecentText> _recentNames;
     std::vector<RecentText> _recentValues;
-    std::int32_t _nextId = 1;
+    std::int32_t _nextId = kItemsId + 1;
 };
 
 void Encoder::FixedClass(const FixedRecord& record, std::int32_t objectId) {
@@ -441,10 +445,7 @@ std::string Encoder::Encode() {
     const auto count = static_cast<std::int32_t>(_events.size());
 
     // Ids as the runtime hands them out: breadth first from the root, an id per object when it
-    // is first met, inline objects when written.
-    const std::int32_t listId = NextId();
-    const std::int32_t libraryId = NextId();
-    const std::int32_t itemsId = NextId();
+    // is first met, inline objects when written. The first three are fixed.
     const std::int32_t firstEventId = _nextId;
     _nextId += count;
     const std::int32_t firstMapId = _nextId;
@@ -455,21 +456,21 @@ std::string Encoder::Encode() {
 
     char* at = _out.Reserve(17 + 5 + kPrefixedRoom + EventFile::LibraryName.size());
     at = Put(at, NrbfRecordType::SerializedStreamHeader);
-    at = PutInt32(at, listId);
+    at = PutInt32(at, kListId);
     at = PutInt32(at, pulley::kNrbfNoHeaders);
     at = PutInt32(at, pulley::kNrbfMajorVersion);
     at = PutInt32(at, pulley::kNrbfMinorVersion);
     at = Put(at, NrbfRecordType::BinaryLibrary);
-    at = PutInt32(at, libraryId);
+    at = PutInt32(at, kLibraryId);
     _out.Commit(PutPrefixed(at, EventFile::LibraryName));
-    FixedClass(_fixed.list, listId);
-    Reference(itemsId);
+    FixedClass(_fixed.list, kListId);
+    Reference(kItemsId);
     at = _out.Reserve(8);
     at = PutInt32(at, count);
     _out.Commit(PutInt32(at, count)); // _version: the additions that built the list
 
     const std::int32_t capacity = EventFile::Capacity(count);
-    Array(itemsId, capacity, _fixed.eventElement);
+    Array(kItemsId, capacity, _fixed.eventElement);
     for (std::int32_t i = 0; i < count; ++i) {
         Reference(firstEventId + i);
     }

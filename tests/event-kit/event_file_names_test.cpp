@@ -18,6 +18,22 @@ TEST(EventFileNames, AreTheWritersSpelling) {
     EXPECT_EQ(ComparerClass(), ComparerName());
     EXPECT_EQ(PairClass(), PairName());
     EXPECT_EQ(PairArrayClass(), PairName() + "[]");
+    EXPECT_EQ(ComparerInterface(),
+              "System.Collections.Generic.IEqualityComparer`1[[System.String, " +
+                  testing::kMscorlib + "]]");
+}
+
+TEST(EventFileNames, KnowTheLibraryInItsAcceptedForms) {
+    const std::string library = "com.talvo.kit.event-kit";
+    EXPECT_TRUE(IsEventKitLibrary(testing::kLibrary));
+    EXPECT_TRUE(IsEventKitLibrary(library));
+    EXPECT_TRUE(
+        IsEventKitLibrary(library + ", Version=1.2.3.4, Culture=neutral, PublicKeyToken=null"));
+    EXPECT_FALSE(
+        IsEventKitLibrary(library + ", Version=1.2.3, Culture=neutral, PublicKeyToken=null"));
+    EXPECT_FALSE(IsEventKitLibrary("com.talvo.kit.event-kit2"));
+    EXPECT_FALSE(IsEventKitLibrary(testing::kMscorlib));
+    EXPECT_FALSE(IsEventKitLibrary("com.talvo.kit.event-kit\xC3"));
 }
 
 TEST(EventFileNames, AcceptTheFormsTheRuntimeMayWrite) {

@@ -38,6 +38,15 @@ inline std::string PairName(const std::string& mscorlib = kMscorlib) {
            "],[System.Object, " + mscorlib + "]]";
 }
 
+// The field maps of `events`, as the readers give them.
+inline std::vector<EventFields> FieldsOf(const std::vector<Event>& events) {
+    std::vector<EventFields> fields;
+    for (const Event& event : events) {
+        fields.push_back(event.Fields());
+    }
+    return fields;
+}
+
 // Bytes spelled out by hand, independent of the writer under test.
 struct Bytes {
     std::string out;

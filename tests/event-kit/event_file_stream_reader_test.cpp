@@ -15,17 +15,10 @@ namespace {
 
 using pulley::NrbfWriter;
 using testing::Bytes;
+using testing::FieldsOf;
 using testing::Foreign;
 using testing::kForeignEvents;
 using testing::kLibrary;
-
-std::vector<EventFields> FieldsOf(const std::vector<Event>& events) {
-    std::vector<EventFields> fields;
-    for (const Event& event : events) {
-        fields.push_back(event.Fields());
-    }
-    return fields;
-}
 
 TEST(EventFileStreamReader, ReadsTheWritersFilesInOnePass) {
     // The writer's forms: no events, a map without entries, every kind, texts written again.

@@ -10,14 +10,7 @@ namespace Talvo::Kit::EventKit::event_file_detail {
 namespace {
 
 using testing::Bytes;
-
-std::vector<EventFields> FieldsOf(const std::vector<Event>& events) {
-    std::vector<EventFields> fields;
-    for (const Event& event : events) {
-        fields.push_back(event.Fields());
-    }
-    return fields;
-}
+using testing::FieldsOf;
 
 std::size_t Occurrences(const std::string& bytes, const std::string& text) {
     std::size_t count = 0;
