@@ -249,7 +249,15 @@ void BM_LevelFrame(benchmark::State& state) {
     state.SetLabel(fmt::format("{} characters", launcher.SpawnedCount()));
 }
 
-BENCHMARK(BM_LevelFrame)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+// Every N is timed over the same two seconds of play: left to pick its own count, the library
+// runs a small crowd for longer, deeper into the level, where more of it is packed into the
+// lifts (after 30 s, 300 characters hold almost three times as many pairs each).
+BENCHMARK(BM_LevelFrame)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
