@@ -5,7 +5,8 @@
 //              (after every field of a template copy has been set and its references resolved);
 //   OnEnable   after Awake, and whenever it becomes active and enabled again;
 //   Start      once, in the start phase of the first frame in which it is active and enabled;
-//   Update     every frame in which it is started, active and enabled, in creation order;
+//   Update     every frame in which it is started, active and enabled, in creation order (the
+//              world stops visiting components whose class does not override it);
 //   OnTriggerEnter  when a physics trigger contact involving its object starts;
 //   OnDisable  when it stops being active and enabled (also before removal);
 //   OnDestroy  at the end of the frame it is removed in, if it was awake.
@@ -66,7 +67,6 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -76,12 +76,18 @@ private:
     friend class GameObject;
     friend struct ComponentHooks;
 
+    /// Overrides may be declared at any access. Reached only by a component whose class has no
+    /// Update of its own (it is private so that no override can call it), which tells the world
+    /// that no component of that class needs visiting each frame.
+    virtual void Update() { _reachedBaseUpdate = true; }
+
     GameObject* _gameObject = nullptr;
     std::shared_ptr<Lifeline> _lifeline = std::make_shared<Lifeline>();
     bool _awake = false;
     bool _started = false;
     bool _enabledNotified = false; // OnEnable was called and OnDisable not yet
     bool _removalQueued = false;
+    bool _reachedBaseUpdate = false;
 };
 
 /// A component that can be switched off: a disabled behaviour gets no Start or Update (its

@@ -152,14 +152,30 @@ void World::RunStarts() {
     _pendingStart.swap(waiting);
 }
 
+std::size_t World::VisitedByUpdates() const {
+    return static_cast<std::size_t>(std::count_if(_updateOrder.begin(), _updateOrder.end(),
+                                                  [](const Component* c) { return c != nullptr; }));
+}
+
 void World::RunUpdates() {
     const std::size_t count = _updateOrder.size();
+    bool learned = false;
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = _updateOrder[i];
         if (component == nullptr || !component->_started || !component->IsActiveAndEnabled()) {
             continue;
         }
         detail::InvokeHook(*component, "Update", [component] { component->Update(); });
+        if (component->_reachedBaseUpdate) {
+            learned |= _classesWithoutUpdate.insert(typeid(*component)).second;
+        }
+    }
+    if (learned) {
+        // Every component of such a class goes, the ones not yet started among them: a crowd's
+        // renderers, colliders and bodies would otherwise be visited each frame for nothing.
+        std::erase_if(_updateOrder, [this](const Component* component) {
+            return component == nullptr || _classesWithoutUpdate.contains(typeid(*component));
+        });
     }
 }
 
@@ -342,7 +358,9 @@ void World::RefreshEnabled(Component& component) {
 }
 
 void World::OnComponentAttached(Component& component) {
-    _updateOrder.push_back(&component);
+    if (!_classesWithoutUpdate.contains(typeid(component))) {
+        _updateOrder.push_back(&component);
+    }
     _pendingStart.push_back(&component);
     if (!component._gameObject->ActiveInHierarchy()) {
         return; // awoken when the object first becomes active

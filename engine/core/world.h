@@ -36,6 +36,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 namespace pulley {
@@ -83,6 +84,9 @@ public:
     /// Adds work to a phase; returns an id for RemovePhaseCallback.
     int AddPhaseCallback(FramePhase phase, std::string name, std::function<void()> callback);
     void RemovePhaseCallback(int id);
+    /// How many components the update phase visits: every live one whose class has an Update
+    /// of its own or has not been seen to lack one yet.
+    std::size_t VisitedByUpdates() const;
     /// The phase being run, or nullopt between frames.
     std::optional<FramePhase> CurrentPhase() const { return _currentPhase; }
 
@@ -182,6 +186,8 @@ private:
     RoutineScheduler _routines{_clock};
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _updateOrder; // creation order; null after removal until compacted
+    // Classes found to have no Update: their components are left out of the update order.
+    std::unordered_set<std::type_index> _classesWithoutUpdate;
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _pendingAwake;
     int _awakeBatchDepth = 0;

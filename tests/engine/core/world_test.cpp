@@ -84,6 +84,52 @@ TEST(World, UpdatesRunInCreationOrderAcrossObjects) {
     EXPECT_THAT(journal, ElementsAre("b:Update", "a:Update", "c:Update"));
 }
 
+/// Classes with no Update of their own, one that inherits Probe's, and one that declares one
+/// on top of a class without.
+class Quiet : public Behaviour {};
+class QuietComponent : public Component {};
+class ProbeHeir : public Probe {
+public:
+    using Probe::Probe;
+};
+class LateSpeaker : public Quiet {
+public:
+    explicit LateSpeaker(Journal& journal)
+        : _journal(journal) {}
+
+protected:
+    void Update() override { _journal.push_back("late:Update"); }
+
+private:
+    Journal& _journal;
+};
+
+TEST(World, TheUpdateLoopKeepsOnlyComponentsWhoseClassHasAnUpdate) {
+    Journal journal; // outlives the world, whose end announces every removal
+    World world;
+    testing::Stepper step(world);
+    GameObject& object = world.CreateObject("Crowd");
+    object.AddComponent<Quiet>();
+    object.AddComponent<QuietComponent>();
+    object.AddComponent<Probe>(journal, "p");
+    object.AddComponent<ProbeHeir>(journal, "heir");
+    object.AddComponent<LateSpeaker>(journal);
+    // Never started: it goes all the same once its class is known to have no Update.
+    GameObject& asleep = world.CreateObject("Asleep");
+    asleep.SetActive(false);
+    asleep.AddComponent<Quiet>();
+    EXPECT_EQ(world.VisitedByUpdates(), 6u);
+
+    step.Frame();
+    EXPECT_EQ(world.VisitedByUpdates(), 3u);
+    world.CreateObject("Late").AddComponent<Quiet>();
+    EXPECT_EQ(world.VisitedByUpdates(), 3u) << "a class known to have no Update never joins";
+    asleep.SetActive(true);
+    journal.clear();
+    step.Frame();
+    EXPECT_THAT(journal, ElementsAre("p:Update", "heir:Update", "late:Update"));
+}
+
 TEST(World, AComponentCreatedDuringUpdateStartsOnTheNextFrame) {
     Journal journal; // outlives the world, whose end announces every removal
     World world;
