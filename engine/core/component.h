@@ -16,6 +16,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -88,6 +89,8 @@ private:
     bool _enabledNotified = false; // OnEnable was called and OnDisable not yet
     bool _removalQueued = false;
     bool _reachedBaseUpdate = false;
+    bool _startSetAside = false;   // waits, out of the world's start list, to be active and enabled
+    std::uint64_t _attachment = 0; // the world's count of attached components when it joined
 };
 
 /// A component that can be switched off: a disabled behaviour gets no Start or Update (its

@@ -134,22 +134,32 @@ void World::RunPhase(FramePhase phase) {
 void World::RunStarts() {
     std::vector<Component*> pending;
     pending.swap(_pendingStart);
-    std::vector<Component*> waiting;
     for (Component* component : pending) {
         if (component == nullptr || component->_started) {
             continue;
         }
         if (!component->_awake || !component->IsActiveAndEnabled() ||
             component->_gameObject->_removing) {
-            waiting.push_back(component);
+            // Set aside until it is active and enabled (RefreshEnabled brings it back): the
+            // crowd's inactive parts would otherwise be looked at every frame.
+            component->_startSetAside = true;
             continue;
         }
         component->_started = true;
         detail::InvokeHook(*component, "Start", [component] { component->Start(); });
     }
-    // Components added by a Start wait for the next frame, behind the ones still waiting.
-    waiting.insert(waiting.end(), _pendingStart.begin(), _pendingStart.end());
-    _pendingStart.swap(waiting);
+    // What a Start added or brought back waits for the next frame, in attachment order.
+}
+
+void World::BringBackToStart(Component& component) {
+    if (!component._startSetAside) {
+        return;
+    }
+    component._startSetAside = false;
+    const auto later = std::upper_bound(
+        _pendingStart.begin(), _pendingStart.end(), &component,
+        [](const Component* a, const Component* b) { return a->_attachment < b->_attachment; });
+    _pendingStart.insert(later, &component);
 }
 
 std::size_t World::VisitedByUpdates() const {
@@ -351,6 +361,7 @@ void World::RefreshEnabled(Component& component) {
     }
     component._enabledNotified = want;
     if (want) {
+        BringBackToStart(component);
         detail::InvokeHook(component, "OnEnable", [&] { component.OnEnable(); });
     } else {
         detail::InvokeHook(component, "OnDisable", [&] { component.OnDisable(); });
@@ -361,7 +372,8 @@ void World::OnComponentAttached(Component& component) {
     if (!_classesWithoutUpdate.contains(typeid(component))) {
         _updateOrder.push_back(&component);
     }
-    _pendingStart.push_back(&component);
+    component._attachment = ++_attachments;
+    _pendingStart.push_back(&component); // the latest attached: the list stays in order
     if (!component._gameObject->ActiveInHierarchy()) {
         return; // awoken when the object first becomes active
     }
@@ -486,7 +498,7 @@ void World::RemoveBatch(std::vector<GameObject*> objects, std::vector<Component*
         component->_lifeline->alive = false;
     }
     NullOut(_updateOrder, dying);
-    NullOut(_pendingStart, dying);
+    std::erase_if(_pendingStart, [&](const Component* c) { return dying.contains(c); });
     NullOut(_pendingAwake, dying);
     std::erase(_updateOrder, nullptr);
 

@@ -171,6 +171,8 @@ private:
 
     void RunPhase(FramePhase phase);
     void RunStarts();
+    /// Back into the start list, in attachment order, if set aside there.
+    void BringBackToStart(Component& component);
     void RunUpdates();
     void RunRemovals();
     void RemoveBatch(std::vector<GameObject*> objects, std::vector<Component*> components);
@@ -188,7 +190,9 @@ private:
     std::vector<Component*> _updateOrder; // creation order; null after removal until compacted
     // Classes found to have no Update: their components are left out of the update order.
     std::unordered_set<std::type_index> _classesWithoutUpdate;
+    // Components to start, in attachment order; those that cannot start yet are set aside.
     std::vector<Component*> _pendingStart;
+    std::uint64_t _attachments = 0;
     std::vector<Component*> _pendingAwake;
     int _awakeBatchDepth = 0;
     std::vector<PendingRemoval> _removals;

@@ -173,6 +173,49 @@ TEST(World, AnInactiveObjectIsNotAwokenOrUpdatedUntilActivated) {
                 ElementsAre("c:Awake", "c:OnEnable", "c:Start", "c:Update", "c:OnDisable"));
 }
 
+TEST(World, ComponentsWaitingToStartStartInAttachmentOrder) {
+    // Woken in the reverse order, they start in the order they were attached.
+    Journal journal; // outlives the world, whose end announces every removal
+    World world;
+    testing::Stepper step(world);
+    GameObject& first = world.CreateObject("First");
+    GameObject& second = world.CreateObject("Second");
+    first.SetActive(false);
+    second.SetActive(false);
+    first.AddComponent<Probe>(journal, "a");
+    second.AddComponent<Probe>(journal, "b");
+    step.Frames(2);
+    second.SetActive(true);
+    first.SetActive(true);
+    journal.clear();
+    step.Frame();
+    EXPECT_THAT(journal, ElementsAre("a:Start", "b:Start", "a:Update", "b:Update"));
+}
+
+TEST(World, AWaitingComponentRemovedBeforeItsStartNeverStarts) {
+    // Woken and removed in the same update phase, after that frame's start phase.
+    Journal journal; // outlives the world, whose end announces every removal
+    World world;
+    testing::Stepper step(world);
+    GameObject& waiting = world.CreateObject("Waiting");
+    waiting.SetActive(false);
+    waiting.AddComponent<Probe>(journal, "w");
+    auto& driver = world.CreateObject("Driver").AddComponent<Probe>(journal, "d");
+    step.Frame();
+    bool done = false;
+    driver.onUpdate = [&] {
+        if (std::exchange(done, true)) {
+            return;
+        }
+        waiting.SetActive(true);
+        world.Destroy(waiting);
+    };
+    journal.clear();
+    step.Frames(2);
+    EXPECT_THAT(journal, ElementsAre("d:Update", "w:Awake", "w:OnEnable", "w:OnDisable",
+                                     "w:OnDestroy", "d:Update"));
+}
+
 TEST(World, ADisabledBehaviourStartsWhenEnabled) {
     Journal journal; // outlives the world, whose end announces every removal
     World world;
