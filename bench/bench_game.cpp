@@ -249,14 +249,32 @@ void BM_LevelFrame(benchmark::State& state) {
     state.SetLabel(fmt::format("{} characters", launcher.SpawnedCount()));
 }
 
-// Every N is timed over the same two seconds of play: left to pick its own count, the library
-// runs a small crowd for longer, deeper into the level, where more of it is packed into the
-// lifts (after 30 s, 300 characters hold almost three times as many pairs each).
+/// Frames timed per run: 120 (two seconds of play), or SKYQUEUE_BENCH_FRAMES. Two runs of
+/// different lengths under a simulator (cachegrind) give the cost of the frames between them.
+benchmark::IterationCount TimedFrames() {
+    constexpr benchmark::IterationCount kDefault = 120;
+    const char* text = std::getenv("SKYQUEUE_BENCH_FRAMES");
+    if (text == nullptr) {
+        return kDefault;
+    }
+    char* end = nullptr;
+    const long frames = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || frames <= 0) {
+        fmt::print(stderr, "SKYQUEUE_BENCH_FRAMES='{}' is not a positive count; timing {}\n", text,
+                   kDefault);
+        return kDefault;
+    }
+    return frames;
+}
+
+// Every N is timed over the same frames of play: left to pick its own count, the library runs a
+// small crowd for longer, deeper into the level, where more of it is packed into the lifts
+// (after 30 s, 300 characters hold almost three times as many pairs each).
 BENCHMARK(BM_LevelFrame)
     ->Arg(300)
     ->Arg(1000)
     ->Arg(3000)
-    ->Iterations(120)
+    ->Iterations(TimedFrames())
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
