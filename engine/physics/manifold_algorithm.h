@@ -6,8 +6,11 @@
 #pragma once
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <btBulletCollisionCommon.h>
+
+#include <type_traits>
 
 namespace pulley::physics_detail {
 
@@ -54,6 +57,27 @@ protected:
 
     btPersistentManifold* _manifold;
     bool _ownsManifold = false;
+};
+
+/// Bullet's factory for one of the routines, built in the dispatcher's pool of algorithms. A
+/// routine that takes a last `bool swapped` (its shapes come in the other order) gets the
+/// factory's `m_swapped`.
+template <class Algorithm>
+class AlgorithmFactory final : public btCollisionAlgorithmCreateFunc {
+public:
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override {
+        void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(Algorithm));
+        if constexpr (std::is_constructible_v<Algorithm, btPersistentManifold*,
+                                              const btCollisionAlgorithmConstructionInfo&,
+                                              const btCollisionObjectWrapper*,
+                                              const btCollisionObjectWrapper*, bool>) {
+            return new (memory) Algorithm(info.m_manifold, info, body0, body1, m_swapped);
+        } else {
+            return new (memory) Algorithm(info.m_manifold, info, body0, body1);
+        }
+    }
 };
 
 } // namespace pulley::physics_detail

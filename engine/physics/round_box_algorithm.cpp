@@ -197,14 +197,6 @@ void RoundBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
     }
 }
 
-btCollisionAlgorithm*
-RoundBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
-                                                        const btCollisionObjectWrapper* body0,
-                                                        const btCollisionObjectWrapper* body1) {
-    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(RoundBoxAlgorithm));
-    return new (memory) RoundBoxAlgorithm(info.m_manifold, info, body0, body1, m_swapped);
-}
-
 void RegisterRoundBox(btCollisionDispatcher& dispatcher, RoundBoxAlgorithm::CreateFunc& forward,
                       RoundBoxAlgorithm::CreateFunc& swapped) {
     forward.m_swapped = false;

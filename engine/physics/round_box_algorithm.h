@@ -9,7 +9,6 @@
 
 #include "engine/physics/manifold_algorithm.h"
 
-#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <btBulletCollisionCommon.h>
 
@@ -26,12 +25,7 @@ public:
                           const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
                           btManifoldResult* result) override;
 
-    struct CreateFunc final : public btCollisionAlgorithmCreateFunc {
-        btCollisionAlgorithm*
-        CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
-                                 const btCollisionObjectWrapper* body0,
-                                 const btCollisionObjectWrapper* body1) override;
-    };
+    using CreateFunc = AlgorithmFactory<RoundBoxAlgorithm>;
 
 private:
     bool _swapped;

@@ -131,14 +131,6 @@ void RoundPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
     }
 }
 
-btCollisionAlgorithm*
-RoundPairAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
-                                                         const btCollisionObjectWrapper* body0,
-                                                         const btCollisionObjectWrapper* body1) {
-    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(RoundPairAlgorithm));
-    return new (memory) RoundPairAlgorithm(info.m_manifold, info, body0, body1);
-}
-
 void RegisterRoundPairs(btCollisionDispatcher& dispatcher, RoundPairAlgorithm::CreateFunc& create) {
     for (const int a : {CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE}) {
         for (const int b : {CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE}) {

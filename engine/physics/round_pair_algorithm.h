@@ -11,7 +11,6 @@
 
 #include "engine/physics/manifold_algorithm.h"
 
-#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <btBulletCollisionCommon.h>
 
@@ -34,12 +33,7 @@ public:
                           const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
                           btManifoldResult* result) override;
 
-    struct CreateFunc final : public btCollisionAlgorithmCreateFunc {
-        btCollisionAlgorithm*
-        CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
-                                 const btCollisionObjectWrapper* body0,
-                                 const btCollisionObjectWrapper* body1) override;
-    };
+    using CreateFunc = AlgorithmFactory<RoundPairAlgorithm>;
 
 private:
     /// The contact distance of a manifold between the two (a shape's, fixed for a pair's life).
