@@ -135,7 +135,7 @@ void World::RunStarts() {
     std::vector<Component*> pending;
     pending.swap(_pendingStart);
     for (Component* component : pending) {
-        if (component == nullptr || component->_started) {
+        if (component->_started) {
             continue;
         }
         if (!component->_awake || !component->IsActiveAndEnabled() ||
@@ -163,8 +163,7 @@ void World::BringBackToStart(Component& component) {
 }
 
 std::size_t World::VisitedByUpdates() const {
-    return static_cast<std::size_t>(std::count_if(_updateOrder.begin(), _updateOrder.end(),
-                                                  [](const Component* c) { return c != nullptr; }));
+    return _updateOrder.size();
 }
 
 void World::RunUpdates() {
@@ -172,7 +171,7 @@ void World::RunUpdates() {
     bool learned = false;
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = _updateOrder[i];
-        if (component == nullptr || !component->_started || !component->IsActiveAndEnabled()) {
+        if (!component->_started || !component->IsActiveAndEnabled()) {
             continue;
         }
         detail::InvokeHook(*component, "Update", [component] { component->Update(); });
@@ -184,7 +183,7 @@ void World::RunUpdates() {
         // Every component of such a class goes, the ones not yet started among them: a crowd's
         // renderers, colliders and bodies would otherwise be visited each frame for nothing.
         std::erase_if(_updateOrder, [this](const Component* component) {
-            return component == nullptr || _classesWithoutUpdate.contains(typeid(*component));
+            return _classesWithoutUpdate.contains(typeid(*component));
         });
     }
 }
@@ -497,10 +496,10 @@ void World::RemoveBatch(std::vector<GameObject*> objects, std::vector<Component*
     for (Component* component : loneComponents) {
         component->_lifeline->alive = false;
     }
-    NullOut(_updateOrder, dying);
-    std::erase_if(_pendingStart, [&](const Component* c) { return dying.contains(c); });
+    const auto gone = [&](const Component* c) { return dying.contains(c); };
+    std::erase_if(_updateOrder, gone);
+    std::erase_if(_pendingStart, gone);
     NullOut(_pendingAwake, dying);
-    std::erase(_updateOrder, nullptr);
 
     for (Component* component : loneComponents) {
         auto& owned = component->_gameObject->_components;

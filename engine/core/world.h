@@ -187,7 +187,7 @@ private:
     Random _random;
     RoutineScheduler _routines{_clock};
     std::vector<std::unique_ptr<GameObject>> _objects;
-    std::vector<Component*> _updateOrder; // creation order; null after removal until compacted
+    std::vector<Component*> _updateOrder; // creation order
     // Classes found to have no Update: their components are left out of the update order.
     std::unordered_set<std::type_index> _classesWithoutUpdate;
     // Components to start, in attachment order; those that cannot start yet are set aside.
