@@ -46,7 +46,7 @@ void LevelImpl::SetLevel(std::int32_t level) {
 }
 
 void LevelImpl::LevelUp() {
-    SetLevel(detail::WrappingAdd(_level, 1));
+    SetLevel(detail::SaturatingAdd(_level, 1));
 }
 
 void LevelImpl::SetProgression(float progression, float absoluteProgression) {

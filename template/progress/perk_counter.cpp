@@ -22,7 +22,7 @@ float PerkCounter::Value() const {
 }
 
 std::int32_t PerkCounter::Cost() const {
-    return WrappingAdd(BaseCost(), WrappingMultiply(_level, CostPerLevel()));
+    return SaturatingAdd(BaseCost(), SaturatingMultiply(_level, CostPerLevel()));
 }
 
 void PerkCounter::Init(IDataManager* dataManager) {
@@ -48,7 +48,7 @@ void PerkCounter::SetLevel(std::int32_t level) {
 }
 
 void PerkCounter::LevelUp() {
-    SetLevel(WrappingAdd(_level, 1));
+    SetLevel(SaturatingAdd(_level, 1));
 }
 
 void PerkCounter::Reset() {

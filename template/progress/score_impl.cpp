@@ -59,7 +59,7 @@ void ScoreImpl::SetHighscore(std::int32_t score) {
 }
 
 void ScoreImpl::IncreaseScore(std::int32_t scoreGain) {
-    SetScore(detail::WrappingAdd(_score, scoreGain));
+    SetScore(detail::SaturatingAdd(_score, scoreGain));
 }
 
 void ScoreImpl::ResetScore() {

@@ -91,10 +91,17 @@ TEST_F(LevelTest, ASavedLevelBeyondTheIntRangeFailsInit) {
     EXPECT_THROW(level.Init(&store), pulley::StoreConversionError);
 }
 
-TEST_F(LevelTest, LevelUpWrapsLikeA32BitAddition) {
+TEST_F(LevelTest, LevelUpStopsAtTheTopOfTheRangeAndASetLevelStaysAsItIs) {
+    level.Init(progress.store.get());
     level.SetLevel(2147483647);
     level.LevelUp();
-    EXPECT_EQ(level.Level(), -2147483647 - 1);
+    EXPECT_EQ(level.Level(), 2147483647) << "not the lowest negative number";
+    EXPECT_EQ(progress.store->GetData("Level_demo_level_level"),
+              pulley::StoreValue(std::int32_t{2147483647}));
+    level.SetLevel(-7);
+    EXPECT_EQ(level.Level(), -7);
+    level.LevelUp();
+    EXPECT_EQ(level.Level(), -6);
 }
 
 } // namespace

@@ -91,6 +91,13 @@ TYPED_TEST(PerkTest, ANegativeSavedLevelMakesInitFail) {
     EXPECT_THROW(this->perk.Init(&store), std::invalid_argument);
 }
 
+TYPED_TEST(PerkTest, TheCostStopsAtTheTopOfTheRange) {
+    TypeParam perk("Big", 1.0f, 1.0f, 100, 1000000000, 5);
+    perk.Init(nullptr);
+    perk.SetLevel(3);
+    EXPECT_EQ(perk.Cost(), 2147483647) << "100 + 3 * 1e9 is no negative price";
+}
+
 TYPED_TEST(PerkTest, ResetGoesBackToZero) {
     this->perk.Init(nullptr);
     this->perk.SetLevel(4);
