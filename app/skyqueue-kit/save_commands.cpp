@@ -81,7 +81,8 @@ template <class Change>
 void ChangeStore(pulley::FileSystem& fileSystem, const StoreLocation& location, Change change) {
     try {
         DataManagerImpl store(location.store,
-                              pulley::PersistentDataFolder(fileSystem, location.dataDir));
+                              pulley::PersistentDataFolder(fileSystem, location.dataDir),
+                              DataManagerImpl::SaveFailure::Throw);
         change(store);
         store.SaveData();
     } catch (const pulley::FileError& error) {

@@ -45,14 +45,18 @@ Talvo::Kit::EventKit::Drainable* Coordinator() {
 
 } // namespace
 
-int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary) {
+int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary,
+            pulley::FileSystem& dataFiles) {
     std::optional<GameSession> session;
     try {
-        session.emplace(options, [&](const LevelResult& level) {
-            if (options.levels || options.autoplay) {
-                out << LevelLine(level) << '\n' << std::flush;
-            }
-        });
+        session.emplace(
+            options,
+            [&](const LevelResult& level) {
+                if (options.levels || options.autoplay) {
+                    out << LevelLine(level) << '\n' << std::flush;
+                }
+            },
+            dataFiles);
     } catch (const StartError& e) {
         err << "skyqueue: " << e.what() << '\n';
         return e.ExitCode();

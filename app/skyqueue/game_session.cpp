@@ -10,17 +10,17 @@
 
 namespace skyqueue {
 
-GameSession::Setup GameSession::Prepare(const Options& options) {
-    pulley::FileSystem& files = pulley::DefaultFileSystem();
+GameSession::Setup GameSession::Prepare(const Options& options, pulley::FileSystem& dataFiles) {
     try {
         Setup setup{pulley::Settings::Empty(), pulley::Settings::ChoosePath(options.settings), {}};
         if (setup.settingsPath) {
-            setup.settings = pulley::Settings::LoadFile(files, *setup.settingsPath);
+            setup.settings =
+                pulley::Settings::LoadFile(pulley::DefaultFileSystem(), *setup.settingsPath);
         }
         setup.dataFolder = pulley::ResolveDataFolder(options.dataDir);
-        pulley::EnsureFolder(files, setup.dataFolder);
+        pulley::EnsureFolder(dataFiles, setup.dataFolder);
         if (options.startLevel) {
-            WriteSavedLevel(pulley::PersistentDataFolder(files, setup.dataFolder),
+            WriteSavedLevel(pulley::PersistentDataFolder(dataFiles, setup.dataFolder),
                             *options.startLevel - 1);
         }
         return setup;
@@ -30,9 +30,10 @@ GameSession::Setup GameSession::Prepare(const Options& options) {
 }
 
 GameSession::GameSession(const Options& options,
-                         std::function<void(const LevelResult&)> onLevelEnded)
+                         std::function<void(const LevelResult&)> onLevelEnded,
+                         pulley::FileSystem& dataFiles)
     : _quiet(options.quiet ? std::make_unique<QuietLog>() : nullptr)
-    , _setup(Prepare(options))
+    , _setup(Prepare(options, dataFiles))
     , _content(_registry)
     , _world(pulley::WorldSettings{options.seed}) {
     pulley::FileSystem& files = pulley::DefaultFileSystem();
@@ -43,7 +44,7 @@ GameSession::GameSession(const Options& options,
         throw StartError(3, e.what());
     }
     try {
-        AddEngineServers(_world, _setup.settings, options, files, _setup.dataFolder);
+        AddEngineServers(_world, _setup.settings, options, dataFiles, _setup.dataFolder);
         Talvo::PrototypeTemplate::LoadGameMaterials(_world, files, options.contentDir);
         _frontend = MakeFrontend(_world, options);
     } catch (const std::exception& e) {
@@ -53,7 +54,7 @@ GameSession::GameSession(const Options& options,
         _player.emplace(_world, _frontend->Script(), PlayerSkill::FromSkill(options.skill),
                         options.seed);
     }
-    _levels.emplace(_world, pulley::PersistentDataFolder(files, _setup.dataFolder),
+    _levels.emplace(_world, pulley::PersistentDataFolder(dataFiles, _setup.dataFolder),
                     std::move(onLevelEnded));
     _traffic.emplace(_world);
     if (pulley::DebugPanel* panel = _frontend->Panel()) {

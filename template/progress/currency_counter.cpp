@@ -1,8 +1,8 @@
 #include "template/progress/currency_counter.h"
 
 #include "base-kit/Utils/precondition.h"
-#include "template/progress/counter_store.h"
 #include "template/progress/int32_arithmetic.h"
+#include "template/progress/saved_value.h"
 
 namespace Talvo::PrototypeTemplate::detail {
 

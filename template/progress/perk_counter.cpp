@@ -1,8 +1,8 @@
 #include "template/progress/perk_counter.h"
 
 #include "base-kit/Utils/precondition.h"
-#include "template/progress/counter_store.h"
 #include "template/progress/int32_arithmetic.h"
+#include "template/progress/saved_value.h"
 
 #include <stdexcept>
 
@@ -28,11 +28,9 @@ std::int32_t PerkCounter::Cost() const {
 void PerkCounter::Init(IDataManager* dataManager) {
     _dataManager = dataManager;
     const std::string key = LevelKey();
-    if (_dataManager == nullptr || !_dataManager->HasData(key)) {
-        SetLevel(0);
-    } else {
-        SetLevel(pulley::ConvertToInt32(_dataManager->GetData(key)));
-    }
+    // A negative saved level would make SetLevel refuse it on every start: it is damage.
+    SetAsideSavedIntBelow(_dataManager, key, 0, "a perk level");
+    SetLevel(ReadStoredInt(_dataManager, key));
 }
 
 void PerkCounter::SetLevel(std::int32_t level) {

@@ -94,6 +94,15 @@ TYPED_TEST(CurrencyTest, GainsAndSpendsStopAtTheEndsOfTheRange) {
     }
 }
 
+TYPED_TEST(CurrencyTest, ASavedAmountItCannotReadStartsAtZero) {
+    this->progress.data.Put("proto_demo_data.data", R"({"Currency_demo_currency_value":"lots"})");
+    DataManagerImpl store("proto_demo_data", this->progress.data.folder);
+    this->currency.Init(&store);
+    EXPECT_EQ(this->currency.Value(), 0);
+    EXPECT_FALSE(store.HasData("Currency_demo_currency_value"));
+    EXPECT_EQ(this->log.Count(pulley::LogLevel::Warning), 1u);
+}
+
 TYPED_TEST(CurrencyTest, StartsFromTheSavedAmount) {
     this->progress.data.Put("proto_demo_data.data", R"({"Currency_demo_currency_value":120})");
     DataManagerImpl store("proto_demo_data", this->progress.data.folder);
