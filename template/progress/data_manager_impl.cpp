@@ -75,6 +75,7 @@ void DataManagerImpl::LoadData() {
         std::vector<std::string> repeatedKeys;
         _datas = pulley::ParseStoreJson(*text, &repeatedKeys);
         Logger::Log("File loaded at " + Path(), LogLevel::Verbose, LogSettings());
+        _fileBytes = *text;
         _loadedText = std::move(text);
         for (const std::string& key : repeatedKeys) {
             ReportDamagedValue(key, "the key is given more than once");
@@ -163,8 +164,9 @@ void DataManagerImpl::SaveData() {
         }
         // Held back by nothing: the damaged value itself is of no use to the game.
         KeepCopyOfLoadedFile();
-        pulley::EnsureFolder(_folder.Files(), _folder.Path());
-        pulley::ReplaceFileAtomically(_folder.Files(), Path(), text);
+        if (_fileBytes != text) {
+            WriteFile(text);
+        }
     } catch (const pulley::FileError& error) {
         if (_onSaveFailure == SaveFailure::Throw) {
             throw;
@@ -180,6 +182,14 @@ void DataManagerImpl::SaveData() {
     }
     _saveFailing = false;
     Logger::Log("File saved at " + Path(), LogLevel::Verbose, LogSettings());
+}
+
+void DataManagerImpl::WriteFile(const std::string& text) {
+    // Unknown until the write is through: a failure may leave the old text or the new one.
+    _fileBytes.reset();
+    pulley::EnsureFolder(_folder.Files(), _folder.Path());
+    pulley::ReplaceFileAtomically(_folder.Files(), Path(), text);
+    _fileBytes = text;
 }
 
 void DataManagerImpl::SetAsideDamagedValue(const std::string& key, const std::string& reason) {
@@ -225,6 +235,7 @@ std::optional<std::string> DataManagerImpl::KeepCopyOfLoadedFile() {
 
 void DataManagerImpl::DeleteSave() {
     if (pulley::FileExists(_folder.Files(), Path())) {
+        _fileBytes.reset();
         pulley::DeleteFileDurably(_folder.Files(), Path());
         _damagedFileInPlace = false;
         Logger::Log("File deleted at " + Path(), LogLevel::Verbose, LogSettings());

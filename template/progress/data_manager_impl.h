@@ -5,7 +5,8 @@
 // File format (engine/core/json_store.h): one compact JSON object, one member per entry, numbers
 // as the game set them (4, 42.0, 1E-05). Saving replaces the file atomically (temporary file,
 // sync, rename, folder sync), so a crash or a full disk leaves the old file or the new one, never
-// a mix.
+// a mix. A save whose text is what the file already holds writes nothing: the store knows the
+// bytes it last read or wrote, and nothing else in the game writes its file.
 //
 // A file that cannot be read or parsed when the store is made does not stop the game: it is moved
 // aside as "<fileName>.data.corrupt" (the newest damaged copy is kept there), an error is logged
@@ -63,9 +64,9 @@ public:
     void SetData(const std::string& key, pulley::StoreValue data) override;
     /// Throws DataManagerError "The <fileName>DataManager does not contains this key".
     void RemoveData(const std::string& key) override;
-    /// Replaces the file with the whole table (creating the data folder if needed), then logs
-    /// "File saved at <path>". When writing fails the table is unchanged and the file holds its
-    /// old text; see SaveFailure for what follows.
+    /// Replaces the file with the whole table (creating the data folder if needed) unless it
+    /// already holds that text, then logs "File saved at <path>". When writing fails the table
+    /// is unchanged and the file holds its old text; see SaveFailure for what follows.
     void SaveData() override;
     /// Deletes the file and logs "File deleted at <path>", or logs "No save file to delete".
     /// Throws pulley::FileError when the deletion fails.
@@ -87,6 +88,7 @@ private:
     void LoadData();
     /// Renames the file at Path() to CorruptPath(); no effect when it has gone. Throws FileError.
     void MoveDamagedFileAside();
+    void WriteFile(const std::string& text);
     /// The warning for a damaged value, after trying to keep a copy of the loaded file.
     void ReportDamagedValue(const std::string& key, const std::string& reason);
     /// Copies the loaded text to CorruptPath() when that is owed; returns the failure's text, or
@@ -100,6 +102,9 @@ private:
     pulley::Notification<const std::string&, const pulley::StoreValue&> _onDataSet;
     // A damaged file that could not be moved aside: saving must not overwrite it.
     bool _damagedFileInPlace = false;
+    // The bytes at Path() as this store last read or wrote them; unset when there is no file or
+    // a failed write left them unknown.
+    std::optional<std::string> _fileBytes;
     // The text the file held when it was loaded, for the copy a damaged value calls for.
     std::optional<std::string> _loadedText;
     bool _copyOwed = false; // a damaged value was found and the copy is not made yet

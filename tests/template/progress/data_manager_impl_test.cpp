@@ -308,6 +308,34 @@ TEST_F(DataManagerTest, AnUnwritableSaveKeepsTheValuesInMemoryAndWarnsOnceUntilI
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "failing again after a success warns again";
 }
 
+TEST_F(DataManagerTest, ASaveOfTheTextTheFileHoldsWritesNothing) {
+    data.Put("proto_demo_data.data", R"({"Level_demo_level_level":3})");
+    DataManagerImpl store = Store();
+    const auto operationsOfASave = [&] {
+        const std::size_t before = data.files.OperationCount();
+        store.SaveData();
+        return data.files.OperationCount() - before;
+    };
+    EXPECT_EQ(operationsOfASave(), 0u) << "the bytes it read";
+    store.SetData("Level_demo_level_level", 3);
+    EXPECT_EQ(operationsOfASave(), 0u) << "the same value set again";
+    store.SetData("Level_demo_level_level", 4);
+    EXPECT_GT(operationsOfASave(), 0u);
+    EXPECT_EQ(data.Read("proto_demo_data.data"), R"({"Level_demo_level_level":4})");
+    EXPECT_EQ(operationsOfASave(), 0u) << "the bytes it wrote";
+    EXPECT_EQ(log.Lines().back().text, Info("File saved at " + kPath));
+
+    store.SetData("Level_demo_level_level", 5);
+    data.files.FailOperation(6); // the save's rename: the file keeps 4
+    store.SaveData();
+    store.SetData("Level_demo_level_level", 4);
+    EXPECT_GT(operationsOfASave(), 0u) << "after a failure the file's bytes are not known";
+
+    store.DeleteSave();
+    EXPECT_GT(operationsOfASave(), 0u) << "a deleted file is written again";
+    EXPECT_EQ(data.Read("proto_demo_data.data"), R"({"Level_demo_level_level":4})");
+}
+
 TEST_F(DataManagerTest, AValueItsReaderCannotUseIsSetAsideWithACopyOfTheFile) {
     const std::string text = R"({"Level_demo_level_level":"abc","Currency_demo_currency_value":9})";
     data.Put("proto_demo_data.data", text);
