@@ -211,11 +211,9 @@ void DataManagerImpl::ReportDamagedValue(const std::string& key, const std::stri
     }
     std::string quotedKey;
     pulley::AppendJsonString(quotedKey, key); // keys come from the file: escaped for the log
-    Logger::Log("Save file at " + Path() + ": the value of key " + quotedKey + " cannot be used (" +
-                    reason +
-                    "); the key reads as absent, so it starts "
-                    "from its default" +
-                    copy,
+    const std::string what = "the value of key " + quotedKey + " cannot be used (" + reason + ")";
+    Logger::Log("Save file at " + Path() + ": " + what +
+                    "; the key reads as absent, so it starts from its default" + copy,
                 LogLevel::Warning, LogSettings());
 }
 
