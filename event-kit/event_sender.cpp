@@ -285,7 +285,8 @@ void EventSender::Settle(Post& post) {
             _warnedNotDelivered = true;
             pulley::Log::Warning("[EventSender] events not delivered to " + eventUrl + " (" +
                                  reason +
-                                 "): kept in the event file for the next run (said once a run)");
+                                 "): kept in the event file for the next run; this warning is "
+                                 "not repeated in this run");
         } else {
             pulley::Log::Info("[EventSender] a batch of " + std::to_string(size) +
                               " events was not delivered (" + reason +
