@@ -93,8 +93,8 @@ void GameCoordinatorImpl::Init(const std::optional<EventKitConfig>& config) {
     _protoTimeManager = std::make_unique<ProtoTimeManagerImpl>(_config->Host, _config->DataFolder);
     _protoTimeManager->StartTrackingAppTime();
 
-    _session = std::make_unique<Session>(_config->Host, _config->DeviceManager, _config->DataFolder,
-                                         _config->Constants);
+    _session = std::make_unique<Session>(_config->Host, _config->DeviceManager,
+                                         _config->InstallationIdProvider, _config->Constants);
     _session->StartPing();
 
     Kit::EventKit::EventSenderPlatform platform(_config->DataFolder);
