@@ -12,13 +12,17 @@ namespace skyqueue {
 
 GameSession::Setup GameSession::Prepare(const Options& options, pulley::FileSystem& dataFiles) {
     try {
-        Setup setup{pulley::Settings::Empty(), pulley::Settings::ChoosePath(options.settings), {}};
+        Setup setup{
+            pulley::Settings::Empty(), pulley::Settings::ChoosePath(options.settings), {}, nullptr};
         if (setup.settingsPath) {
             setup.settings =
                 pulley::Settings::LoadFile(pulley::DefaultFileSystem(), *setup.settingsPath);
         }
         setup.dataFolder = pulley::ResolveDataFolder(options.dataDir);
         pulley::EnsureFolder(dataFiles, setup.dataFolder);
+        if (options.eventJournal) {
+            setup.journal = std::make_shared<EventJournal>(*options.eventJournal);
+        }
         if (options.startLevel) {
             WriteSavedLevel(pulley::PersistentDataFolder(dataFiles, setup.dataFolder),
                             *options.startLevel - 1);
@@ -44,7 +48,15 @@ GameSession::GameSession(const Options& options,
         throw StartError(3, e.what());
     }
     try {
-        AddEngineServers(_world, _setup.settings, options, dataFiles, _setup.dataFolder);
+        Talvo::PrototypeTemplate::GameCoordinatorPlatform coordinator;
+        if (_setup.journal) {
+            coordinator.eventJournal =
+                [journal = _setup.journal](const Talvo::Kit::EventKit::Event& event) {
+                    journal->Append(event);
+                };
+        }
+        AddEngineServers(_world, _setup.settings, options, dataFiles, _setup.dataFolder,
+                         std::move(coordinator));
         Talvo::PrototypeTemplate::LoadGameMaterials(_world, files, options.contentDir);
         _frontend = MakeFrontend(_world, options);
     } catch (const std::exception& e) {
