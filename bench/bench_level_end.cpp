@@ -5,9 +5,9 @@
 // are counted as files replaced. The frame in which the end window closes (the progress store
 // saves and the next level is built) is reported beside it.
 //
-//   BM_LevelEndFrame/0: online (the event endpoint refuses, so events wait in memory), the
-//                       player at skill 1 (every level won)
-//   BM_LevelEndFrame/1: offline (every event is written to the event file as it comes)
+//   BM_LevelEndFrame/0: online (the event endpoint refuses the batches), the player at skill 1
+//                       (every level won)
+//   BM_LevelEndFrame/1: offline
 //   BM_LevelEndFrame/2: online, the player at skill 0 (levels lost and played again: the
 //                       progress store has nothing new to save when the lose window closes)
 //
