@@ -104,7 +104,7 @@ TEST_F(FinishedPicture, TheFrameALevelIsCreatedInShowsNoCompletionLabel) {
         const pulley::Transform& anchor =
             *record.LiftObject->GetTransform().Find("CompletionAnchor");
         const pulley::Vector2 at = ScreenPointOf(session->GetWorld(), anchor.Position());
-        EXPECT_LT(ShareNearHue(png, at, 14, kStarHue, 12.0f), 0.02)
+        EXPECT_LT(ShareNearHue(png, at, 22, kStarHue, 12.0f), 0.02)
             << record.Name << " lift: a completion star at (" << at.x << ", " << at.y << ")";
     }
 }
