@@ -145,7 +145,7 @@ TEST_F(FinishedPicture, TheWinWindowShowsTwoStarsAndThreeStarsApart) {
     SKIP_WITHOUT_DISPLAY();
     // Crowd 10, 6 needed: 8 delivered is two stars, all 10 three.
     const Png three = WinLevelOne(10, "win_three_stars");
-    ASSERT_EQ(stars, 3);
+    EXPECT_EQ(stars, 3);
     const pulley::Transform& panel =
         *DemoGraph::DemoUIManager().GetWinWindow().GetGameObject().GetTransform().Find("Panel");
     const pulley::UiRect first = ScreenRectOf(*panel.Find("Stars/Star1"));
@@ -153,7 +153,7 @@ TEST_F(FinishedPicture, TheWinWindowShowsTwoStarsAndThreeStarsApart) {
     session.reset();
 
     const Png two = WinLevelOne(8, "win_two_stars");
-    ASSERT_EQ(stars, 2);
+    EXPECT_EQ(stars, 2);
     EXPECT_GT(ShareNearHue(three, third.Center(), 8, kStarHue, 12.0f), 0.5)
         << "the third star is gold at three stars";
     EXPECT_LT(ShareNearHue(two, third.Center(), 8, kStarHue, 12.0f), 0.1)
