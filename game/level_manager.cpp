@@ -80,6 +80,15 @@ pulley::Routine LevelManager::LevelOutCR() {
 
 // --- First frame ---------------------------------------------------------------------------------
 
+void LevelManager::Awake() {
+    for (const LiftData& data : _lifts) {
+        if (pulley::GameObject* object = data.LiftObject.Get();
+            object != nullptr && !data.Enabled) {
+            object->SetActive(false);
+        }
+    }
+}
+
 void LevelManager::Start() {
     SetUpLevel();
 }
@@ -158,6 +167,15 @@ void LevelManager::NoteLiftFell() {
     if (!_outcome) {
         _outcome = Outcome::Lost;
     }
+}
+
+bool LevelManager::AnyLiftFell() const {
+    for (const auto& lift : _liftManagers) {
+        if (const LiftManager* l = lift.Get(); l != nullptr && l->HasFallen()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LevelManager::CrowdUsedUp() const {

@@ -5,7 +5,8 @@
 //
 // Life cycle:
 //   created by the level host, which calls LevelIn() at once (the level camera is handed to the
-//   camera direction and switched off) -> first frame (Start): lifts set up, the crowd starts
+//   camera direction and switched off; the disabled lifts are already off, so the frame of the
+//   creation never shows them) -> first frame (Start): lifts set up, the crowd starts
 //   spawning, the input mode is chosen from the sides the steps use -> the launcher calls
 //   StartLevel() when the crowd is in place: steps mode runs the step executor; lift-config mode
 //   lets each lift follow its record -> the level ends with LevelWon(score) or LevelLost() on the
@@ -98,6 +99,9 @@ public:
 
     /// Called by a falling lift just before it reports the loss: the level will not end again.
     void NoteLiftFell();
+    /// A lift of this level has broken and fallen (from the overload on, before the loss is
+    /// reported).
+    bool AnyLiftFell() const;
 
     // Authored and run-time values read by others.
     pulley::Ref<pulley::GameObject> FloorLose;
@@ -108,6 +112,7 @@ public:
     std::array<float, 3> ScoreLimits{0.0f, 0.5f, 0.85f};
 
 protected:
+    void Awake() override;
     void Start() override;
 
 private:

@@ -101,6 +101,9 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
         if (moment && moment->AfterFrame()) {
             break;
         }
+        if (moment && moment->Seen() && IsEndWindow(*options.screenshotMoment)) {
+            session->HoldPlayer(); // the window's result plays out before the shot, untapped
+        }
         if (moment && world.GetClock().TimeAsDouble() > kLevelTimeLimitSeconds) {
             break;
         }

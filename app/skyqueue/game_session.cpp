@@ -78,7 +78,7 @@ GameSession::GameSession(const Options& options,
 GameSession::~GameSession() = default;
 
 void GameSession::StepFrame() {
-    if (_player) {
+    if (_player && !_playerHeld) {
         _player->BeforeFrame();
     }
     _frontend->StepFrame();

@@ -62,6 +62,9 @@ public:
 
     /// One frame: the player decides, the frontend runs the world's frame, the watchers look.
     void StepFrame();
+    /// From now on the built-in player decides nothing more (what it has already scheduled still
+    /// happens): an end window waiting for its screenshot stays up, untapped.
+    void HoldPlayer() { _playerHeld = true; }
 
     pulley::World& GetWorld() { return _world; }
     Frontend& GetFrontend() { return *_frontend; }
@@ -92,6 +95,7 @@ private:
     pulley::World _world;
     std::unique_ptr<Frontend> _frontend;
     std::optional<AutoPlayer> _player;
+    bool _playerHeld = false;
     std::optional<LevelWatcher> _levels;
     std::optional<TrafficCounter> _traffic;
     std::optional<DebugSections> _sections;

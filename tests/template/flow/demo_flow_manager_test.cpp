@@ -1,4 +1,5 @@
 #include "engine/core/log.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "event-kit/event_sender.h"
 #include "game/level_manager.h"
@@ -207,6 +208,38 @@ TEST_F(DemoFlowManagerTest, LosingKeepsTheLevelAndRebuildsTheSameTemplate) {
     EXPECT_EQ(SavedLevel(scene), 1);
     EXPECT_EQ(first, nullptr) << "the lost level object was removed";
     EXPECT_THAT(LiveLevels(), ElementsAre("LevelB")) << "a new copy of the same template";
+}
+
+TEST_F(DemoFlowManagerTest, TheEndWindowsSayHowTheLevelWent) {
+    StartUp();
+    LevelManager& level = *DemoGraph::DemoGameManager().CurrentLevel();
+    DemoUIManager& ui = DemoGraph::DemoUIManager();
+    pulley::GameObject& interface = scene.Root("Interface");
+    const auto text = [&](const std::string& path) {
+        return FlowWorld::Get<pulley::Label>(interface, path).PlainText();
+    };
+
+    level.Validated = 17;
+    DemoGraph::DemoFlowManager().LevelWon(2);
+    scene.Frames(16); // 2 s: every star in, the count run out
+    EXPECT_EQ(text("WinWindow/Panel/Amount"), "+17 ") << "the diamonds the level paid";
+    for (int star = 1; star <= 3; ++star) {
+        const auto& lit = FlowWorld::Get<pulley::Image>(
+            interface, "WinWindow/Panel/Stars/Star" + std::to_string(star) + "/Lit");
+        EXPECT_EQ(lit.DisplayedColor().a > 0.0f, star <= 2) << "star " << star << " of a 2";
+    }
+
+    // A loss of the same level by too few delivered: level A needs 10.
+    PressButtonOf(ui.GetWinWindow());
+    ASSERT_TRUE(scene.FramesUntil(
+        [&] { return ui.GetWinWindow().VisibilityStatus() == Status::Closed; }, 20));
+    scene.Frame();
+    LevelManager& next = *DemoGraph::DemoGameManager().CurrentLevel();
+    next.Validated = 4;
+    DemoGraph::DemoFlowManager().LevelLost();
+    EXPECT_EQ(text("LoseWindow/Panel/Cause"), "TOO FEW DELIVERED");
+    EXPECT_EQ(text("LoseWindow/Panel/Count"),
+              "4 / " + std::to_string(next.ValidateCount) + " DELIVERED");
 }
 
 TEST_F(DemoFlowManagerTest, AFailingDiskIsLoggedAndTheNextLevelIsStillBuilt) {
