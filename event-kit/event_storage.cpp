@@ -79,7 +79,7 @@ void EventStorage::SaveEvents(const std::vector<Event>& events) {
     }
     const std::string bytes = EventFile::Encode(events);
     pulley::EnsureFolder(files, _folder.Path());
-    pulley::ReplaceFileAtomically(files, EventStorageFilePath(), bytes);
+    pulley::ReplaceFileAtomically(files, EventStorageFilePath(), bytes, pulley::OldVersion::Kept);
 }
 
 } // namespace Talvo::Kit::EventKit

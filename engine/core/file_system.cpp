@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +109,14 @@ public:
                 throw FileError("write", _path, errno);
             }
             bytes.remove_prefix(static_cast<std::size_t>(count));
+            _written += static_cast<off_t>(count);
+        }
+    }
+
+    void Truncate() override {
+        RequireOpen("truncate");
+        if (RetryOnInterrupt([&] { return ::ftruncate(_fd.Get(), _written); }) != 0) {
+            throw FileError("truncate", _path, errno);
         }
     }
 
@@ -135,6 +144,7 @@ private:
 
     Descriptor _fd;
     std::filesystem::path _path;
+    off_t _written = 0; // the position: every stream starts at 0 and only appends
 };
 
 // stat() that tells "nothing there" (false) from a failing check (FileError).
@@ -192,6 +202,11 @@ std::unique_ptr<WriteStream> RealFileSystem::OpenForWrite(const std::filesystem:
     return std::make_unique<RealWriteStream>(std::move(fd), path);
 }
 
+std::unique_ptr<WriteStream> RealFileSystem::OpenForRewrite(const std::filesystem::path& path) {
+    Descriptor fd(OpenOrThrow(path, O_WRONLY | O_CREAT, "write"));
+    return std::make_unique<RealWriteStream>(std::move(fd), path);
+}
+
 std::unique_ptr<ReadStream> RealFileSystem::OpenForRead(const std::filesystem::path& path) {
     Descriptor fd(OpenOrThrow(path, O_RDONLY, "read"));
     // open() succeeds on a folder; refuse it here, as a read would.
@@ -205,6 +220,24 @@ std::unique_ptr<ReadStream> RealFileSystem::OpenForRead(const std::filesystem::p
 void RealFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) {
         throw FileError("rename", from, to, errno);
+    }
+}
+
+void RealFileSystem::Exchange(const std::filesystem::path& a, const std::filesystem::path& b) {
+    // renameat2 would swap a folder or a symbolic link as readily; and a file with a second
+    // name must keep its bytes, which a later rewrite of the swapped-out file would change.
+    for (const std::filesystem::path* path : {&a, &b}) {
+        struct stat info {};
+        if (::lstat(path->c_str(), &info) != 0) {
+            throw FileError("exchange", a, b, errno);
+        }
+        if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
+            throw FileError("exchange", a, b, EINVAL);
+        }
+    }
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) {
+        // ENOSYS or EINVAL where the kernel or the file system cannot swap.
+        throw FileError("exchange", a, b, errno == ENOSYS ? EINVAL : errno);
     }
 }
 

@@ -27,8 +27,8 @@ public:
     FileError(std::string operation, std::filesystem::path path, std::filesystem::path target,
               int errorNumber);
 
-    /// "read", "write", "sync", "close", "rename", "remove", "stat", "list", "create folder",
-    /// "sync folder".
+    /// "read", "write", "truncate", "sync", "close", "rename", "exchange", "remove", "stat",
+    /// "list", "create folder", "sync folder".
     const std::string& Operation() const { return _operation; }
     const std::filesystem::path& Path() const { return _path; }
     /// The second path of a two-path operation; empty otherwise.
@@ -63,6 +63,9 @@ public:
     virtual ~WriteStream() = default;
     /// Appends all of `bytes`.
     virtual void Write(std::string_view bytes) = 0;
+    /// Cuts the file at the end of the bytes written so far, dropping what a rewrite left of the
+    /// old content (ftruncate).
+    virtual void Truncate() = 0;
     /// Makes the bytes written so far durable (fsync).
     virtual void Sync() = 0;
     /// Releases the file; Write, Sync and Close afterwards are misuse (std::logic_error).
@@ -82,9 +85,20 @@ public:
     virtual std::string ReadFile(const std::filesystem::path& path) = 0;
     /// Creates the file, or truncates an existing one; its folder must exist.
     virtual std::unique_ptr<WriteStream> OpenForWrite(const std::filesystem::path& path) = 0;
+    /// Opens the file for writing from its start without truncating it, creating it when missing
+    /// (its folder must exist): the writes go over its old bytes in place, and
+    /// WriteStream::Truncate drops what is left of them. Cheaper than a new file when the old one's
+    /// blocks are reused.
+    virtual std::unique_ptr<WriteStream> OpenForRewrite(const std::filesystem::path& path) = 0;
     virtual std::unique_ptr<ReadStream> OpenForRead(const std::filesystem::path& path) = 0;
     /// Moves `from` to `to`, atomically replacing a file at `to` (POSIX rename).
     virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    /// Atomically swaps the files at `a` and `b`: each name then holds the other's file, and
+    /// nothing is freed. Both must be regular files known by that one name (no folder, symbolic
+    /// link or second hard link), else FileError EINVAL, which is also the error of a file system
+    /// that cannot swap; a missing one is ENOENT. Durable, like a rename, once the folder is
+    /// synced.
+    virtual void Exchange(const std::filesystem::path& a, const std::filesystem::path& b) = 0;
     /// Removes a file or an empty folder. Returns false, without error, when nothing is there.
     virtual bool Remove(const std::filesystem::path& path) = 0;
     /// Creates the folder and any missing parents; no error when it already exists as a folder.
@@ -102,8 +116,11 @@ public:
     bool IsDirectory(const std::filesystem::path& path) override;
     std::string ReadFile(const std::filesystem::path& path) override;
     std::unique_ptr<WriteStream> OpenForWrite(const std::filesystem::path& path) override;
+    std::unique_ptr<WriteStream> OpenForRewrite(const std::filesystem::path& path) override;
     std::unique_ptr<ReadStream> OpenForRead(const std::filesystem::path& path) override;
     void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    /// renameat2 with RENAME_EXCHANGE (Linux 3.15 and later, on ext4, XFS, Btrfs, F2FS, tmpfs).
+    void Exchange(const std::filesystem::path& a, const std::filesystem::path& b) override;
     bool Remove(const std::filesystem::path& path) override;
     void CreateDirectories(const std::filesystem::path& path) override;
     void SyncDirectory(const std::filesystem::path& path) override;

@@ -10,6 +10,22 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
+// Swaps the written temporary file into the target; false when a rename must do it instead (no
+// target yet, one that cannot be swapped, or a file system that cannot swap).
+bool SwapIn(FileSystem& fileSystem, const std::filesystem::path& temporary,
+            const std::filesystem::path& target) {
+    try {
+        fileSystem.Exchange(temporary, target);
+        return true;
+    } catch (const FileError& error) {
+        if (error.Code() == std::errc::no_such_file_or_directory ||
+            error.Code() == std::errc::invalid_argument) {
+            return false;
+        }
+        throw;
+    }
+}
+
 } // namespace
 
 std::optional<std::string> ReadTextFile(FileSystem& fileSystem, const std::filesystem::path& path) {
@@ -50,22 +66,29 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
 }
 
 void ReplaceFileAtomically(FileSystem& fileSystem, const std::filesystem::path& target,
-                           std::string_view bytes) {
+                           std::string_view bytes, OldVersion oldVersion) {
     const std::filesystem::path temporary = TemporaryPathFor(target);
-    bool renamed = false;
+    const bool keep = oldVersion == OldVersion::Kept;
+    bool replaced = false;
     try {
         {
-            std::unique_ptr<WriteStream> stream = fileSystem.OpenForWrite(temporary);
+            std::unique_ptr<WriteStream> stream =
+                keep ? fileSystem.OpenForRewrite(temporary) : fileSystem.OpenForWrite(temporary);
             stream->Write(bytes);
+            if (keep) {
+                stream->Truncate();
+            }
             // Synced before the rename: otherwise a crash could publish a name without its bytes.
             stream->Sync();
             stream->Close();
         }
-        fileSystem.Rename(temporary, target);
-        renamed = true;
+        if (!keep || !SwapIn(fileSystem, temporary, target)) {
+            fileSystem.Rename(temporary, target);
+        }
+        replaced = true;
         fileSystem.SyncDirectory(FolderOf(target));
     } catch (const FileError&) {
-        if (!renamed) {
+        if (!replaced) {
             try {
                 fileSystem.Remove(temporary);
             } catch (const FileError&) {

@@ -32,13 +32,27 @@ bool DeleteFileDurably(FileSystem& fileSystem, const std::filesystem::path& path
 /// The temporary file ReplaceFileAtomically writes first: the target's name plus ".tmp".
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
 
+/// What becomes of a replaced file's old version.
+enum class OldVersion {
+    /// The temporary file is made anew and renamed over the target, which frees the old file:
+    /// nothing is left beside the target (one-off outputs such as screenshots).
+    Freed,
+    /// The old file is swapped out of the target to the temporary path and kept there, and the
+    /// next replacement writes over it in place: for files replaced again and again (save
+    /// stores, the event file). Freeing a file and allocating another costs a file system such as
+    /// ext4 several times what rewriting the blocks of a kept one does.
+    Kept,
+};
+
 /// Replaces `target` with `bytes` so that it always holds either the old or the new content:
-/// writes TemporaryPathFor(target), syncs and closes it, renames it over the target and syncs the
-/// folder. On failure, throws the FileError after removing the temporary file when it can; the old
-/// target is untouched unless the failure was in the final folder sync, in which case the target
-/// already holds the new content but may revert to the old one after a crash. The folder must
-/// exist. A stale temporary file left by a crash is overwritten.
+/// writes TemporaryPathFor(target) (rewriting a kept old version in place, or afresh), syncs and
+/// closes it, swaps it with the target (OldVersion::Kept: FileSystem::Exchange, a rename where the
+/// target is missing or cannot be swapped) or renames it over the target, and syncs the folder.
+/// On failure, throws the FileError after removing the temporary file when it can; the old target
+/// is untouched unless the failure was in the final folder sync, in which case the target already
+/// holds the new content but may revert to the old one after a crash. The folder must exist. A
+/// stale temporary file left by a crash is written over.
 void ReplaceFileAtomically(FileSystem& fileSystem, const std::filesystem::path& target,
-                           std::string_view bytes);
+                           std::string_view bytes, OldVersion oldVersion = OldVersion::Freed);
 
 } // namespace pulley

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -180,7 +181,18 @@ public:
         if (_state->full && !bytes.empty()) {
             throw FileError("write", _path, ENOSPC);
         }
-        File().bytes.append(bytes);
+        std::string& content = File().bytes;
+        if (content.size() < _position) {
+            content.resize(_position, '\0'); // cut short by another stream: POSIX leaves a hole
+        }
+        content.replace(_position, std::min(bytes.size(), content.size() - _position), bytes);
+        _position += bytes.size();
+    }
+
+    void Truncate() override {
+        Lock lock = Enter("truncate");
+        Begin(*_state, "truncate", _path);
+        File().bytes.resize(_position);
     }
 
     void Sync() override {
@@ -195,6 +207,9 @@ public:
         Begin(*_state, "close", _path);
         _closed = true;
     }
+
+private:
+    std::size_t _position = 0; // streams start at the file's beginning
 };
 
 class MemoryReadStream final : public ReadStream, private MemoryStreamBase {
@@ -262,7 +277,7 @@ std::string MemoryFileSystem::ReadFile(const Path& path) {
     return _state->nodes.at(FindFileToRead(*_state, normal)).bytes;
 }
 
-std::unique_ptr<WriteStream> MemoryFileSystem::OpenForWrite(const Path& path) {
+std::unique_ptr<WriteStream> MemoryFileSystem::Open(const Path& path, bool truncate) {
     const Path normal = Normalize(path);
     Lock lock(_state->mutex);
     MemoryFileSystemState& state = *_state;
@@ -285,7 +300,9 @@ std::unique_ptr<WriteStream> MemoryFileSystem::OpenForWrite(const Path& path) {
         if (IsReadOnly(state, normal)) {
             throw FileError("write", normal, EACCES);
         }
-        existing.bytes.clear();
+        if (truncate) {
+            existing.bytes.clear();
+        }
         id = it->second;
     } else {
         if (IsReadOnly(state, normal.parent_path())) {
@@ -296,6 +313,14 @@ std::unique_ptr<WriteStream> MemoryFileSystem::OpenForWrite(const Path& path) {
         entries.emplace(name, id);
     }
     return std::make_unique<MemoryWriteStream>(_state, id, normal);
+}
+
+std::unique_ptr<WriteStream> MemoryFileSystem::OpenForWrite(const Path& path) {
+    return Open(path, /*truncate=*/true);
+}
+
+std::unique_ptr<WriteStream> MemoryFileSystem::OpenForRewrite(const Path& path) {
+    return Open(path, /*truncate=*/false);
 }
 
 std::unique_ptr<ReadStream> MemoryFileSystem::OpenForRead(const Path& path) {
@@ -356,6 +381,35 @@ void MemoryFileSystem::Rename(const Path& from, const Path& to) {
     }
     state.nodes.at(WalkParent(state, source).id).entries.erase(source.filename().string());
     targetEntries[targetName] = moving.id;
+}
+
+void MemoryFileSystem::Exchange(const Path& a, const Path& b) {
+    const Path first = Normalize(a);
+    const Path second = Normalize(b);
+    Lock lock(_state->mutex);
+    MemoryFileSystemState& state = *_state;
+    Begin(state, "exchange", first, &second);
+    auto fail = [&](int error) { throw FileError("exchange", first, second, error); };
+    NodeId ids[2] = {};
+    const Path* paths[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        const Found found = Walk(state, *paths[i]);
+        if (found.error != 0) {
+            fail(found.error);
+        }
+        if (*paths[i] == paths[i]->root_path() || state.nodes.at(found.id).isFolder) {
+            fail(EINVAL);
+        }
+        if (IsReadOnly(state, *paths[i]) || IsReadOnly(state, paths[i]->parent_path())) {
+            fail(EACCES);
+        }
+        ids[i] = found.id;
+    }
+    if (ids[0] == ids[1]) {
+        return;
+    }
+    state.nodes.at(WalkParent(state, first).id).entries[first.filename().string()] = ids[1];
+    state.nodes.at(WalkParent(state, second).id).entries[second.filename().string()] = ids[0];
 }
 
 bool MemoryFileSystem::Remove(const Path& path) {

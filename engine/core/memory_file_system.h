@@ -1,9 +1,10 @@
 // MemoryFileSystem: an in-memory FileSystem for tests, faithful to POSIX durability.
 //
 // Each file keeps its current bytes and its durable bytes (as of its last Sync); each folder keeps
-// its current entries and its durable entries (as of its last SyncDirectory). Creation, Rename and
-// Remove change current entries only. SimulateCrash reverts everything to its durable state, as a
-// power cut would, so tests can prove that a save survives (or cleanly loses) a crash at any point.
+// its current entries and its durable entries (as of its last SyncDirectory). Creation, Rename,
+// Exchange and Remove change current entries only. SimulateCrash reverts everything to its durable
+// state, as a power cut would, so tests can prove that a save survives (or cleanly loses) a crash
+// at any point.
 //
 // Paths must be absolute ("/" always exists); they are normalised lexically ("/a/./b/" is "/a/b").
 // Every call counts as one operation, including failed ones and stream calls (Write, Sync, Close,
@@ -39,8 +40,10 @@ public:
     bool IsDirectory(const std::filesystem::path& path) override;
     std::string ReadFile(const std::filesystem::path& path) override;
     std::unique_ptr<WriteStream> OpenForWrite(const std::filesystem::path& path) override;
+    std::unique_ptr<WriteStream> OpenForRewrite(const std::filesystem::path& path) override;
     std::unique_ptr<ReadStream> OpenForRead(const std::filesystem::path& path) override;
     void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    void Exchange(const std::filesystem::path& a, const std::filesystem::path& b) override;
     bool Remove(const std::filesystem::path& path) override;
     void CreateDirectories(const std::filesystem::path& path) override;
     void SyncDirectory(const std::filesystem::path& path) override;
@@ -59,9 +62,10 @@ public:
     /// Operations counted since construction.
     std::size_t OperationCount() const;
 
-    /// While set, opening the file at `path` for writing, renaming it or over it, and removing it
-    /// fail with "Permission denied"; for a folder, so do creating, renaming and removing entries
-    /// in it. The mark belongs to the path and may be set before anything exists there.
+    /// While set, opening the file at `path` for writing, renaming it or over it, exchanging it and
+    /// removing it fail with "Permission denied"; for a folder, so do creating, renaming,
+    /// exchanging and removing entries in it. The mark belongs to the path and may be set before
+    /// anything exists there.
     void SetReadOnly(const std::filesystem::path& path, bool readOnly);
     /// While set, every Write of at least one byte fails with "No space left on device".
     void SetFull(bool full);
@@ -71,6 +75,8 @@ public:
     std::optional<std::string> DurableContent(const std::filesystem::path& path) const;
 
 private:
+    std::unique_ptr<WriteStream> Open(const std::filesystem::path& path, bool truncate);
+
     std::shared_ptr<detail::MemoryFileSystemState> _state;
 };
 

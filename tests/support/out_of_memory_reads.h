@@ -22,11 +22,17 @@ public:
     std::unique_ptr<WriteStream> OpenForWrite(const std::filesystem::path& path) override {
         return _files.OpenForWrite(path);
     }
+    std::unique_ptr<WriteStream> OpenForRewrite(const std::filesystem::path& path) override {
+        return _files.OpenForRewrite(path);
+    }
     std::unique_ptr<ReadStream> OpenForRead(const std::filesystem::path&) override {
         throw std::bad_alloc();
     }
     void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
         _files.Rename(from, to);
+    }
+    void Exchange(const std::filesystem::path& a, const std::filesystem::path& b) override {
+        _files.Exchange(a, b);
     }
     bool Remove(const std::filesystem::path& path) override { return _files.Remove(path); }
     void CreateDirectories(const std::filesystem::path& path) override {

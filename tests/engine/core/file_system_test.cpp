@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <stdexcept>
@@ -163,6 +164,83 @@ TEST_F(RealFileSystemTest, ReplaceFileAtomicallyReplacesTheTarget) {
 TEST_F(RealFileSystemTest, ReplaceFileAtomicallyIntoAMissingFolderFails) {
     EXPECT_THROW(ReplaceFileAtomically(_fs, _root / "missing" / "save.json", "new"), FileError);
     EXPECT_FALSE(_fs.Exists(_root / "missing"));
+}
+
+TEST_F(RealFileSystemTest, OpenForRewriteWritesOverTheOldBytesAndTruncateCutsTheRest) {
+    Write(_root / "f", "a long first version");
+    auto stream = _fs.OpenForRewrite(_root / "f");
+    stream->Write("SHORT");
+    stream->Sync();
+    EXPECT_EQ(_fs.ReadFile(_root / "f"), "SHORTg first version") << "written over, not truncated";
+    stream->Truncate();
+    stream->Close();
+    EXPECT_EQ(_fs.ReadFile(_root / "f"), "SHORT");
+    auto fresh = _fs.OpenForRewrite(_root / "new");
+    fresh->Write("made");
+    fresh->Close();
+    EXPECT_EQ(_fs.ReadFile(_root / "new"), "made");
+}
+
+TEST_F(RealFileSystemTest, ExchangeSwapsTwoLoneFilesAndRefusesAnythingElse) {
+    Write(_root / "a", "A");
+    Write(_root / "b", "B");
+    _fs.Exchange(_root / "a", _root / "b");
+    EXPECT_EQ(_fs.ReadFile(_root / "a"), "B");
+    EXPECT_EQ(_fs.ReadFile(_root / "b"), "A");
+
+    std::filesystem::create_directory(_root / "folder");
+    std::filesystem::create_symlink(_root / "b", _root / "link");
+    Write(_root / "shared", "S");
+    std::filesystem::create_hard_link(_root / "shared", _root / "second-name");
+    const struct {
+        const char* other;
+        std::errc error;
+    } cases[] = {{"folder", std::errc::invalid_argument},
+                 {"link", std::errc::invalid_argument},
+                 {"shared", std::errc::invalid_argument},
+                 {"missing", std::errc::no_such_file_or_directory}};
+    for (const auto& refused : cases) {
+        SCOPED_TRACE(refused.other);
+        try {
+            _fs.Exchange(_root / "a", _root / refused.other);
+            ADD_FAILURE() << "swapped";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.Operation(), "exchange");
+            EXPECT_EQ(error.Code(), refused.error);
+        }
+        EXPECT_EQ(_fs.ReadFile(_root / "a"), "B");
+    }
+    EXPECT_EQ(_fs.ReadFile(_root / "second-name"), "S");
+}
+
+TEST_F(RealFileSystemTest, ReplaceFileAtomicallyKeepingTheOldVersionReusesTheTwoFiles) {
+    const auto target = _root / "save.json";
+    const auto inode = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_ino;
+    };
+    Write(target, "first, the longest");
+    const auto firstFile = inode(target);
+    ReplaceFileAtomically(_fs, target, "second", OldVersion::Kept);
+    EXPECT_EQ(_fs.ReadFile(target), "second");
+    EXPECT_EQ(inode(TemporaryPathFor(target)), firstFile) << "the old file is kept, not freed";
+    ReplaceFileAtomically(_fs, target, "3rd", OldVersion::Kept);
+    EXPECT_EQ(_fs.ReadFile(target), "3rd");
+    EXPECT_EQ(inode(target), firstFile) << "written over in place and swapped back";
+    EXPECT_EQ(_fs.ReadFile(TemporaryPathFor(target)), "second");
+}
+
+TEST_F(RealFileSystemTest, ReplaceFileAtomicallyNeverWritesOverAnotherNameOfTheTarget) {
+    // A target with a second name (a backup made with a hard link) is renamed over, as when
+    // the old version is freed: keeping it for a rewrite would change the backup.
+    const auto target = _root / "save.json";
+    Write(target, "old");
+    std::filesystem::create_hard_link(target, _root / "backup.json");
+    ReplaceFileAtomically(_fs, target, "new", OldVersion::Kept);
+    ReplaceFileAtomically(_fs, target, "newer", OldVersion::Kept);
+    EXPECT_EQ(_fs.ReadFile(target), "newer");
+    EXPECT_EQ(_fs.ReadFile(_root / "backup.json"), "old");
 }
 
 TEST(DefaultFileSystem, IsOneRealFileSystem) {

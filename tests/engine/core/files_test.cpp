@@ -148,6 +148,73 @@ TEST(ReplaceFileAtomically, SurvivesAFailureAtEveryStep) {
     }
 }
 
+TEST(ReplaceFileAtomically, KeepsTheOldVersionForTheNextReplacementToWriteOver) {
+    MemoryFileSystem fs;
+    Prepare(fs, "the first version, the longest");
+    ReplaceFileAtomically(fs, kTarget, "second", OldVersion::Kept);
+    EXPECT_EQ(fs.ReadFile(kTarget), "second");
+    EXPECT_EQ(fs.ReadFile(kTemporary), "the first version, the longest") << "swapped out, kept";
+    // The next replacement writes over the kept file: what it leaves of the longer old bytes is
+    // cut off.
+    ReplaceFileAtomically(fs, kTarget, "3rd", OldVersion::Kept);
+    EXPECT_EQ(fs.ReadFile(kTarget), "3rd");
+    EXPECT_EQ(fs.ReadFile(kTemporary), "second");
+    fs.SimulateCrash();
+    EXPECT_EQ(fs.ReadFile(kTarget), "3rd");
+}
+
+TEST(ReplaceFileAtomically, KeepingRenamesWhereThereIsNothingToSwap) {
+    MemoryFileSystem fs;
+    Prepare(fs, std::nullopt);
+    ReplaceFileAtomically(fs, kTarget, "first", OldVersion::Kept);
+    EXPECT_EQ(fs.ReadFile(kTarget), "first");
+    EXPECT_FALSE(fs.Exists(kTemporary)) << "no old version to keep";
+    fs.SimulateCrash();
+    EXPECT_EQ(fs.ReadFile(kTarget), "first");
+
+    // A folder in the way of the target is never swapped out of its place.
+    fs.CreateDirectories("/data/folder");
+    EXPECT_THROW(ReplaceFileAtomically(fs, "/data/folder", "x", OldVersion::Kept), FileError);
+    EXPECT_TRUE(fs.IsDirectory("/data/folder"));
+    EXPECT_FALSE(fs.Exists("/data/folder.tmp"));
+}
+
+// A replace that keeps the old version, over a target that has a kept version beside it: open
+// the temporary (1), write (2), truncate (3), sync (4), close (5), exchange (6), sync the folder
+// (7). Failing each in turn leaves the target whole, old or (after the swap) new, and after a
+// crash the old one.
+TEST(ReplaceFileAtomically, KeepingTheOldVersionSurvivesAFailureAtEveryStep) {
+    const std::vector<const char*> steps = {"write", "write",    "truncate",   "sync",
+                                            "close", "exchange", "sync folder"};
+    const auto prepare = [](MemoryFileSystem& fs) {
+        Prepare(fs, "older");
+        ReplaceFileAtomically(fs, kTarget, "old", OldVersion::Kept);
+    };
+    {
+        MemoryFileSystem fs;
+        prepare(fs);
+        const std::size_t before = fs.OperationCount();
+        ReplaceFileAtomically(fs, kTarget, "new", OldVersion::Kept);
+        ASSERT_EQ(fs.OperationCount() - before, steps.size());
+    }
+    for (std::size_t k = 1; k <= steps.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "failing operation " << k);
+        MemoryFileSystem fs;
+        prepare(fs);
+        fs.FailOperation(k);
+        try {
+            ReplaceFileAtomically(fs, kTarget, "new", OldVersion::Kept);
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.Operation(), steps[k - 1]);
+        }
+        const bool swapped = k == steps.size();
+        EXPECT_EQ(fs.ReadFile(kTarget), swapped ? "new" : "old");
+        fs.SimulateCrash();
+        EXPECT_EQ(fs.ReadFile(kTarget), "old");
+    }
+}
+
 TEST(ReplaceFileAtomically, FailsCleanlyOnAReadOnlyTarget) {
     MemoryFileSystem fs;
     Prepare(fs, "old");

@@ -136,6 +136,9 @@ TEST(MemoryFileSystem, FailsLikePosix) {
         {"sync missing folder", [](auto& fs) { fs.SyncDirectory("/missing"); }, ENOENT},
         {"sync a file as folder", [](auto& fs) { fs.SyncDirectory("/d/f"); }, ENOTDIR},
         {"list missing", [](auto& fs) { fs.List("/missing"); }, ENOENT},
+        {"exchange with missing", [](auto& fs) { fs.Exchange("/d/f", "/d/missing"); }, ENOENT},
+        {"exchange with folder", [](auto& fs) { fs.Exchange("/d/f", "/d/sub"); }, EINVAL},
+        {"rewrite a folder", [](auto& fs) { fs.OpenForRewrite("/d"); }, EISDIR},
     };
     for (const ErrorCase& c : cases) {
         MemoryFileSystem fs;
@@ -227,6 +230,45 @@ TEST(MemoryFileSystem, CrashUndoesRenamesAndRemovalsUntilTheFolderIsSynced) {
     fs.SimulateCrash();
     EXPECT_FALSE(fs.Exists("/a"));
     EXPECT_EQ(fs.ReadFile("/b"), "A");
+}
+
+TEST(MemoryFileSystem, ExchangeSwapsUntilACrashUnlessTheFolderIsSynced) {
+    MemoryFileSystem fs;
+    Write(fs, "/a", "A", true);
+    Write(fs, "/b", "B", true);
+    fs.SyncDirectory("/");
+    fs.Exchange("/a", "/b");
+    EXPECT_EQ(fs.ReadFile("/a"), "B");
+    EXPECT_EQ(fs.ReadFile("/b"), "A");
+    fs.SimulateCrash();
+    EXPECT_EQ(fs.ReadFile("/a"), "A");
+    EXPECT_EQ(fs.ReadFile("/b"), "B");
+
+    fs.Exchange("/a", "/b");
+    fs.SyncDirectory("/");
+    fs.SimulateCrash();
+    EXPECT_EQ(fs.ReadFile("/a"), "B");
+    EXPECT_EQ(fs.ReadFile("/b"), "A");
+}
+
+TEST(MemoryFileSystem, RewriteWritesOverInPlaceAndACrashKeepsTheSyncedBytes) {
+    MemoryFileSystem fs;
+    Write(fs, "/f", "synced long", true);
+    fs.SyncDirectory("/");
+    auto stream = fs.OpenForRewrite("/f");
+    stream->Write("NEW");
+    EXPECT_EQ(fs.ReadFile("/f"), "NEWced long");
+    stream->Truncate();
+    EXPECT_EQ(fs.ReadFile("/f"), "NEW");
+    fs.SimulateCrash();
+    EXPECT_EQ(fs.ReadFile("/f"), "synced long") << "nothing was synced";
+
+    auto again = fs.OpenForRewrite("/f");
+    again->Write("NEW");
+    again->Truncate();
+    again->Sync();
+    fs.SimulateCrash();
+    EXPECT_EQ(fs.ReadFile("/f"), "NEW");
 }
 
 TEST(MemoryFileSystem, CrashLosesFoldersWhoseParentWasNotSynced) {
@@ -326,6 +368,8 @@ TEST(MemoryFileSystem, ReadOnlyFileRefusesWritingRenamingAndRemoving) {
     EXPECT_EQ(ErrorOf([&] { fs.Rename("/other", "/f"); }), EACCES);
     EXPECT_EQ(ErrorOf([&] { fs.Rename("/f", "/moved"); }), EACCES);
     EXPECT_EQ(ErrorOf([&] { fs.Remove("/f"); }), EACCES);
+    EXPECT_EQ(ErrorOf([&] { fs.OpenForRewrite("/f"); }), EACCES);
+    EXPECT_EQ(ErrorOf([&] { fs.Exchange("/other", "/f"); }), EACCES);
     EXPECT_EQ(fs.ReadFile("/f"), "precious");
     try {
         fs.Remove("/f");
