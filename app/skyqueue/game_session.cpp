@@ -37,7 +37,8 @@ GameSession::GameSession(const Options& options,
                          std::function<void(const LevelResult&)> onLevelEnded,
                          pulley::FileSystem& dataFiles)
     : _quiet(options.quiet ? std::make_unique<QuietLog>() : nullptr)
-    , _setup(Prepare(options, dataFiles))
+    , _dataFiles(dataFiles)
+    , _setup(Prepare(options, _dataFiles))
     , _content(_registry)
     , _world(pulley::WorldSettings{options.seed}) {
     pulley::FileSystem& files = pulley::DefaultFileSystem();
@@ -55,7 +56,7 @@ GameSession::GameSession(const Options& options,
                     journal->Append(event);
                 };
         }
-        AddEngineServers(_world, _setup.settings, options, dataFiles, _setup.dataFolder,
+        AddEngineServers(_world, _setup.settings, options, _dataFiles, _setup.dataFolder,
                          std::move(coordinator));
         Talvo::PrototypeTemplate::LoadGameMaterials(_world, files, options.contentDir);
         _frontend = MakeFrontend(_world, options);
@@ -66,7 +67,7 @@ GameSession::GameSession(const Options& options,
         _player.emplace(_world, _frontend->Script(), PlayerSkill::FromSkill(options.skill),
                         options.seed);
     }
-    _levels.emplace(_world, pulley::PersistentDataFolder(dataFiles, _setup.dataFolder),
+    _levels.emplace(_world, pulley::PersistentDataFolder(_dataFiles, _setup.dataFolder),
                     std::move(onLevelEnded));
     _traffic.emplace(_world);
     if (pulley::DebugPanel* panel = _frontend->Panel()) {
@@ -82,6 +83,7 @@ void GameSession::StepFrame() {
         _player->BeforeFrame();
     }
     _frontend->StepFrame();
+    _dataFiles.SyncMarkedFolders();
     _levels->AfterFrame();
     _traffic->AfterFrame();
     if (_sections) {

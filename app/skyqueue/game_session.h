@@ -17,6 +17,7 @@
 #include "app/skyqueue/traffic_counter.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/content_library.h"
+#include "engine/core/deferred_sync_file_system.h"
 #include "engine/core/file_system.h"
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
@@ -60,7 +61,9 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    /// One frame: the player decides, the frontend runs the world's frame, the watchers look.
+    /// One frame: the player decides, the frontend runs the world's frame, the data folder's
+    /// syncs of the frame are made (DeferredSyncFileSystem: by the end of the frame in which a
+    /// file was replaced, its new content is durable), the watchers look.
     void StepFrame();
     /// From now on the built-in player decides nothing more (what it has already scheduled still
     /// happens): an end window waiting for its screenshot stays up, untapped.
@@ -87,8 +90,10 @@ private:
     static Setup Prepare(const Options& options, pulley::FileSystem& dataFiles);
 
     // Built in this order and destroyed in reverse: the watchers and the frontend go before the
-    // world does, the world before the content its objects were built from.
+    // world does, the world before the content its objects were built from, and the data files
+    // (whose last syncs are made then) after everything that writes them.
     std::unique_ptr<QuietLog> _quiet;
+    pulley::DeferredSyncFileSystem _dataFiles;
     Setup _setup;
     pulley::ComponentRegistry _registry;
     pulley::ContentLibrary _content;

@@ -1,4 +1,5 @@
 #include "app/skyqueue/game.h"
+#include "app/skyqueue/game_session.h"
 #include "app/skyqueue/options.h"
 #include "engine/core/log.h"
 #include "engine/core/memory_file_system.h"
@@ -295,6 +296,31 @@ TEST_F(GameRun, ThreeLevelsArePlayedWhenNoSaveStoreCanBeWritten) {
     EXPECT_EQ(run.levels[2].level, 2) << "the progress went on in memory";
     for (const char* store : {"proto_demo_data", "protoTimeManager_data", "haptics_data"}) {
         EXPECT_FALSE(files.Exists(std::string("/data/") + store + ".data")) << store;
+    }
+}
+
+TEST_F(GameRun, EveryFileReplacedInAFrameIsDurableWhenTheFrameEnds) {
+    // The folder syncs of a frame's saves wait for its end, where they are made once: after
+    // every frame, a power cut would bring back each file exactly as the game last wrote it.
+    pulley::MemoryFileSystem files;
+    Options options = PlayingOptions(HeadlessOptions(), 1);
+    options.dataDir = "/data";
+    std::size_t ended = 0;
+    GameSession session(
+        options, [&](const LevelResult&) { ++ended; }, files);
+    for (int frame = 0; ended == 0 || session.Levels().ClosedCount() == 0; ++frame) {
+        ASSERT_LT(frame, 20 * 60 * 10) << "the level did not end";
+        session.StepFrame();
+        for (const std::filesystem::path& file : files.List("/data")) {
+            if (!files.IsDirectory(file)) {
+                ASSERT_EQ(files.DurableContent(file), files.ReadFile(file))
+                    << file << " after frame " << frame;
+            }
+        }
+    }
+    for (const char* file : {"protoTimeManager_data.data", "proto_demo_data.data",
+                             "event-storage-path-4.dat", "game_event_iid.dat"}) {
+        EXPECT_TRUE(files.DurableContent(std::string("/data/") + file)) << file;
     }
 }
 
