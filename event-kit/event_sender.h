@@ -137,6 +137,9 @@ public:
     /// Every event not yet delivered nor refused: what the event file holds (or would hold, when
     /// it cannot be written).
     std::size_t EventsWaiting() const { return _queue.Size(); }
+    /// The event file's last write failed: it lags behind EventsWaiting, which then live in
+    /// memory only and end with the run unless a later write succeeds.
+    bool IsEventFileBehind() const { return _fileStale; }
     bool IsSendJobScheduled() const { return _sendJobRoutine.IsRunning(); }
     std::size_t PostsInFlight() const;
     /// Events SendEvent has built, whether queued for a post or persisted.

@@ -44,16 +44,14 @@ Talvo::Kit::EventKit::Drainable* Coordinator() {
     return dynamic_cast<Talvo::Kit::EventKit::Drainable*>(&TemplateGraph::GameCoordinator());
 }
 
-/// Events the run's sender still holds (in the event file for the next run); 0 without one.
-std::uint64_t EventsWaiting() {
+/// The run's event sender, or nullptr without one.
+const Talvo::Kit::EventKit::EventSender* RunsEventSender() {
     if (!TemplateGraph::IsRegistered() || !TemplateGraph::IsInitDone()) {
-        return 0;
+        return nullptr;
     }
     const auto* coordinator = dynamic_cast<const Talvo::PrototypeTemplate::GameCoordinatorImpl*>(
         &TemplateGraph::GameCoordinator());
-    return coordinator != nullptr && coordinator->EventSender() != nullptr
-               ? coordinator->EventSender()->EventsWaiting()
-               : 0;
+    return coordinator != nullptr ? coordinator->EventSender() : nullptr;
 }
 
 } // namespace
@@ -144,7 +142,10 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
     run.pingsSent = traffic.PingsSent();
     run.events = traffic.Events();
     run.drained = drained;
-    run.eventsWaiting = EventsWaiting();
+    if (const Talvo::Kit::EventKit::EventSender* sender = RunsEventSender()) {
+        run.eventsWaiting = sender->EventsWaiting();
+        run.eventFileBehind = sender->IsEventFileBehind();
+    }
 
     out << fmt::format("skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {}{})\n",
                        frontend.HasWindow() ? "window" : "headless", GameSession::kFirstScene,
@@ -165,8 +166,10 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
     }
     out << fmt::format("  frame time ms: mean {:.3f}, p50 {:.3f}, p99 {:.3f}, max {:.3f}\n",
                        run.frames.meanMs, run.frames.p50Ms, run.frames.p99Ms, run.frames.maxMs);
-    out << fmt::format("  events sent {}, pings sent {}, events waiting in the event file {}\n",
-                       run.eventsSent, run.pingsSent, run.eventsWaiting);
+    out << fmt::format(
+        "  events sent {}, pings sent {}, events waiting in {} {}{}\n", run.eventsSent,
+        run.pingsSent, run.eventFileBehind ? "memory" : "the event file", run.eventsWaiting,
+        run.eventFileBehind ? " (the event file cannot be written: they end with this run)" : "");
     out << fmt::format("  data folder {}, settings {}\n", session->DataFolder().string(),
                        session->SettingsPath() ? session->SettingsPath()->string()
                                                : std::string("none"));

@@ -56,6 +56,9 @@ struct RunSummary {
     /// Events neither delivered nor refused when the run ended: kept in the event file for the
     /// next run.
     std::uint64_t eventsWaiting = 0;
+    /// The event file could not be written at the end: the waiting events were in memory only,
+    /// and are gone with the run.
+    bool eventFileBehind = false;
     /// The events in the order they were handed over (the first, "application_start", is counted
     /// but not listed: it goes out inside the coordinator's start-up).
     std::vector<SentEvent> events;
