@@ -78,8 +78,8 @@ void EventStorage::SaveEvents(const std::vector<Event>& events) {
         _damagedFileInPlace = false;
     }
     const std::string bytes = EventFile::Encode(events);
-    pulley::EnsureFolder(files, _folder.Path());
-    pulley::ReplaceFileAtomically(files, EventStorageFilePath(), bytes, pulley::OldVersion::Kept);
+    pulley::ReplaceFileInFolder(files, _folder.Path(), EventStorageFilePath(), bytes,
+                                pulley::OldVersion::Kept);
 }
 
 } // namespace Talvo::Kit::EventKit

@@ -77,4 +77,19 @@ void EnsureFolder(FileSystem& fileSystem, const std::filesystem::path& folder) {
     }
 }
 
+void ReplaceFileInFolder(FileSystem& fileSystem, const std::filesystem::path& folder,
+                         const std::filesystem::path& target, std::string_view bytes,
+                         OldVersion oldVersion) {
+    try {
+        ReplaceFileAtomically(fileSystem, target, bytes, oldVersion);
+        return;
+    } catch (const FileError& error) {
+        if (!error.IsNotFound() || fileSystem.IsDirectory(folder)) {
+            throw;
+        }
+    }
+    EnsureFolder(fileSystem, folder);
+    ReplaceFileAtomically(fileSystem, target, bytes, oldVersion);
+}
+
 } // namespace pulley

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "engine/core/file_system.h"
+#include "engine/core/files.h"
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pulley {
 
@@ -29,5 +31,12 @@ std::filesystem::path ResolveDataFolder(const std::optional<std::string>& dataDi
 /// new folders survive a crash. No effect when it already exists. Throws FileError (also when
 /// something on the way is a file).
 void EnsureFolder(FileSystem& fileSystem, const std::filesystem::path& folder);
+
+/// ReplaceFileAtomically(fileSystem, target, bytes, oldVersion) into `folder`, the target's
+/// folder, which is made (EnsureFolder) only when the replacement finds it missing: a file saved
+/// again and again costs no check of its folder each time. Throws FileError.
+void ReplaceFileInFolder(FileSystem& fileSystem, const std::filesystem::path& folder,
+                         const std::filesystem::path& target, std::string_view bytes,
+                         OldVersion oldVersion);
 
 } // namespace pulley

@@ -187,8 +187,8 @@ void DataManagerImpl::SaveData() {
 void DataManagerImpl::WriteFile(const std::string& text) {
     // Unknown until the write is through: a failure may leave the old text or the new one.
     _fileBytes.reset();
-    pulley::EnsureFolder(_folder.Files(), _folder.Path());
-    pulley::ReplaceFileAtomically(_folder.Files(), Path(), text, pulley::OldVersion::Kept);
+    pulley::ReplaceFileInFolder(_folder.Files(), _folder.Path(), Path(), text,
+                                pulley::OldVersion::Kept);
     _fileBytes = text;
 }
 

@@ -96,5 +96,33 @@ TEST(EnsureFolder, AcceptsAnExistingFolderAndRefusesAFile) {
     EXPECT_THROW(EnsureFolder(fs, "/file/below"), FileError);
 }
 
+TEST(ReplaceFileInFolder, MakesAMissingFolderAndChecksNothingWhenItIsThere) {
+    MemoryFileSystem fs;
+    fs.CreateDirectories("/home");
+    fs.SyncDirectory("/");
+    ReplaceFileInFolder(fs, "/home/data", "/home/data/save", "first", OldVersion::Kept);
+    fs.SimulateCrash();
+    EXPECT_EQ(fs.ReadFile("/home/data/save"), "first");
+
+    // With the folder there, the save costs its replacement only: no check of the folder.
+    std::size_t before = fs.OperationCount();
+    ReplaceFileAtomically(fs, "/home/data/save", "second", OldVersion::Kept);
+    const std::size_t replacement = fs.OperationCount() - before;
+    before = fs.OperationCount();
+    ReplaceFileInFolder(fs, "/home/data", "/home/data/save", "third", OldVersion::Kept);
+    EXPECT_EQ(fs.OperationCount() - before, replacement);
+    EXPECT_EQ(fs.ReadFile("/home/data/save"), "third");
+
+    // Other failures are not taken for a missing folder.
+    fs.SetFull(true);
+    EXPECT_THROW(ReplaceFileInFolder(fs, "/home/data", "/home/data/save", "x", OldVersion::Kept),
+                 FileError);
+    fs.SetFull(false);
+    auto stream = fs.OpenForWrite("/home/file");
+    stream->Close();
+    EXPECT_THROW(ReplaceFileInFolder(fs, "/home/file", "/home/file/save", "x", OldVersion::Kept),
+                 FileError);
+}
+
 } // namespace
 } // namespace pulley
