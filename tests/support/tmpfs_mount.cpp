@@ -87,6 +87,17 @@ std::string ReadAll(int fd) {
     ::_exit(0);
 }
 
+// The threads of this process, from /proc; 0 when it cannot be told.
+std::size_t ThreadCount() {
+    std::size_t count = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+         it.increment(error)) {
+        ++count;
+    }
+    return error ? 0 : count;
+}
+
 } // namespace
 
 std::size_t Tmpfs::Fill() {
@@ -125,6 +136,10 @@ std::size_t Tmpfs::FreeBytes() const {
 
 PrivateTmpfsRun RunOnPrivateTmpfs(std::size_t sizeBytes,
                                   const std::function<std::string(Tmpfs&)>& body) {
+    if (ThreadCount() != 1) {
+        throw std::logic_error("RunOnPrivateTmpfs: the test runs other threads, so a forked "
+                               "child could hang on a lock one of them holds");
+    }
     std::string pattern =
         (std::filesystem::temp_directory_path() / "skyqueue-tmpfs-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {

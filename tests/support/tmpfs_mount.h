@@ -48,8 +48,10 @@ struct PrivateTmpfsRun {
 };
 
 /// Runs `body` in a child process on a tmpfs of `sizeBytes` mounted on a folder of its own under
-/// the system's temporary folder; waits for the child and removes the folder. Throws
-/// std::runtime_error when the child cannot be started.
+/// the system's temporary folder; waits for the child and removes the folder. Call it while the
+/// test runs no other thread (start servers inside `body`): a child forked while another thread
+/// holds a lock, the allocator's say, hangs on it. Throws std::logic_error when another thread
+/// runs, std::runtime_error when the child cannot be started.
 PrivateTmpfsRun RunOnPrivateTmpfs(std::size_t sizeBytes,
                                   const std::function<std::string(Tmpfs&)>& body);
 

@@ -39,7 +39,10 @@ const std::vector<std::string> kFiles = {"proto_demo_data.data", "protoTimeManag
                                          "event-storage-path-4.dat", "game_event_iid.dat",
                                          "attribution-device-id.txt"};
 
-// Plays three levels on `disk` made full or read-only; what the run did, as JSON.
+// Plays three levels on `disk` made full or read-only; what the run did, as JSON. The endpoint
+// runs in the child too (threads are started after the fork): it takes no batch for now (408),
+// so every event stays with the sender, and it records the bodies, which show the events carry
+// the installation id that could not be stored.
 std::string PlayThreeLevels(pulley::testing::Tmpfs& disk, Fault fault,
                             const std::filesystem::path& settings) {
     const std::filesystem::path data = disk.Path() / "data";
@@ -52,6 +55,16 @@ std::string PlayThreeLevels(pulley::testing::Tmpfs& disk, Fault fault,
     nlohmann::json report;
     report["free_bytes"] = disk.FreeBytes();
 
+    pulley::testing::LoopbackHttpServer endpoint([](const pulley::testing::RecordedRequest& r) {
+        return r.target == "/ev" ? pulley::testing::CannedResponse::With(408, "Request Timeout")
+                                 : pulley::testing::CannedResponse::With(200, "OK");
+    });
+    std::ofstream(settings) << nlohmann::json{
+        {"EventsUrlDevWw", endpoint.Url("/ev")},
+        {"EventsUrlProdWw", endpoint.Url("/ev")},
+        {"SessionUrlDev", endpoint.Url("/ping")},
+        {"SessionUrlProd",
+         endpoint.Url("/ping")}}.dump();
     Options options = app_testing::HeadlessOptions(data);
     options.settings = settings.string();
     options.autoplay = true;
@@ -90,6 +103,22 @@ std::string PlayThreeLevels(pulley::testing::Tmpfs& disk, Fault fault,
             report["errors"].push_back(line.text);
         }
     }
+    report["posted_events"] = 0;
+    report["installation_ids"] = nlohmann::json::array();
+    std::set<std::string> ids;
+    for (const pulley::testing::RecordedRequest& request : endpoint.Requests()) {
+        if (request.target != "/ev") {
+            continue;
+        }
+        const nlohmann::json body = nlohmann::json::parse(request.body);
+        for (const auto& event : body.at("events")) {
+            ids.insert(event.at("installation_id").get<std::string>());
+            report["posted_events"] = report["posted_events"].get<int>() + 1;
+        }
+    }
+    for (const std::string& id : ids) {
+        report["installation_ids"].push_back(id);
+    }
     return report.dump();
 }
 
@@ -116,19 +145,7 @@ struct UnwritableDataFolder : ::testing::TestWithParam<Fault> {
 };
 
 TEST_P(UnwritableDataFolder, ThreeLevelsArePlayedAndTheEventsKeptInMemory) {
-    // The endpoint takes no batch for now (408), so every event stays with the sender; it
-    // records the bodies to show the events carry the installation id that could not be stored.
-    pulley::testing::LoopbackHttpServer endpoint([](const pulley::testing::RecordedRequest& r) {
-        return r.target == "/ev" ? pulley::testing::CannedResponse::With(408, "Request Timeout")
-                                 : pulley::testing::CannedResponse::With(200, "OK");
-    });
     const auto settings = scratch.Path() / "settings.json";
-    std::ofstream(settings) << nlohmann::json{
-        {"EventsUrlDevWw", endpoint.Url("/ev")},
-        {"EventsUrlProdWw", endpoint.Url("/ev")},
-        {"SessionUrlDev", endpoint.Url("/ping")},
-        {"SessionUrlProd",
-         endpoint.Url("/ping")}}.dump();
     // 256 KiB: room for the folder, then filled to the last byte.
     const auto child =
         pulley::testing::RunOnPrivateTmpfs(256 * 1024, [&](pulley::testing::Tmpfs& disk) {
@@ -157,21 +174,9 @@ TEST_P(UnwritableDataFolder, ThreeLevelsArePlayedAndTheEventsKeptInMemory) {
     EXPECT_EQ(run["errors"], nlohmann::json::array());
 
     // The id that could not be stored is in every event of the run.
-    std::set<std::string> ids;
-    std::size_t events = 0;
-    for (const pulley::testing::RecordedRequest& request : endpoint.Requests()) {
-        if (request.target != "/ev") {
-            continue;
-        }
-        const nlohmann::json body = nlohmann::json::parse(request.body);
-        for (const auto& event : body.at("events")) {
-            ids.insert(event.at("installation_id").get<std::string>());
-            ++events;
-        }
-    }
-    ASSERT_GT(events, 0u);
-    ASSERT_EQ(ids.size(), 1u);
-    EXPECT_EQ(ids.begin()->size(), 36u) << *ids.begin();
+    EXPECT_GT(run["posted_events"], 0);
+    ASSERT_EQ(run["installation_ids"].size(), 1u) << run["installation_ids"];
+    EXPECT_EQ(run["installation_ids"][0].get<std::string>().size(), 36u) << run["installation_ids"];
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, UnwritableDataFolder,
