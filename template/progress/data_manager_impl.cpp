@@ -234,6 +234,9 @@ std::optional<std::string> DataManagerImpl::KeepCopyOfLoadedFile() {
 void DataManagerImpl::DeleteSave() {
     if (pulley::FileExists(_folder.Files(), Path())) {
         _fileBytes.reset();
+        // The old version a save keeps beside the file goes too (the file's folder sync covers
+        // both): a deleted save leaves none of its values behind.
+        _folder.Files().Remove(pulley::TemporaryPathFor(Path()));
         pulley::DeleteFileDurably(_folder.Files(), Path());
         _damagedFileInPlace = false;
         Logger::Log("File deleted at " + Path(), LogLevel::Verbose, LogSettings());

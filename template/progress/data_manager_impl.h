@@ -68,8 +68,9 @@ public:
     /// already holds that text, then logs "File saved at <path>". When writing fails the table
     /// is unchanged and the file holds its old text; see SaveFailure for what follows.
     void SaveData() override;
-    /// Deletes the file and logs "File deleted at <path>", or logs "No save file to delete".
-    /// Throws pulley::FileError when the deletion fails.
+    /// Deletes the file, and the old version a save kept beside it, and logs "File deleted at
+    /// <path>", or logs "No save file to delete". Throws pulley::FileError when the deletion
+    /// fails.
     void DeleteSave() override;
     /// Drops the key and logs one warning naming the file, the key and `reason`; the first time,
     /// the text of the file as loaded is copied to CorruptPath() (should that fail, each save

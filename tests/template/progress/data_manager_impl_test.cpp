@@ -155,9 +155,13 @@ TEST_F(DataManagerTest, DeleteSaveKeepsTheTable) {
     store.DeleteSave();
     store.SetData("k", true);
     store.SaveData();
+    store.SetData("k", false);
+    store.SaveData();
+    ASSERT_EQ(data.Read("proto_demo_data.data.tmp"), R"({"k":true})") << "the old version kept";
     log.Clear();
     store.DeleteSave();
     EXPECT_EQ(data.Read("proto_demo_data.data"), std::nullopt);
+    EXPECT_EQ(data.Read("proto_demo_data.data.tmp"), std::nullopt) << "no value left behind";
     EXPECT_TRUE(store.HasData("k")) << "the table in memory is untouched";
     store.DeleteSave();
     EXPECT_EQ(log.Lines(), (std::vector<LogLine>{
@@ -165,7 +169,7 @@ TEST_F(DataManagerTest, DeleteSaveKeepsTheTable) {
                                {LogLevel::Info, Info("No save file to delete")},
                            }));
     store.SaveData();
-    EXPECT_EQ(data.Read("proto_demo_data.data"), R"({"k":true})")
+    EXPECT_EQ(data.Read("proto_demo_data.data"), R"({"k":false})")
         << "a later save writes every entry again";
 }
 
