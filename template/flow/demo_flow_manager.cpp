@@ -13,6 +13,8 @@
 #include "template/flow/template_graph.h"
 #include "template/progress/data_manager.h"
 #include "template/progress/level.h"
+#include "template/progress/sound_manager.h"
+#include "template/progress/template_sounds.h"
 
 #include <exception>
 #include <string>
@@ -75,6 +77,7 @@ void DemoFlowManager::LevelWon(int score) {
     TemplateGraph::GameCoordinator().EndLevel(
         GameReport(DemoGraph::Level().Level(), 0.0f, GameResultState::Win));
     DemoGraph::DemoUIManager().OpenWinWindow();
+    DemoGraph::SoundManager().PlaySound(TemplateSounds::Win);
     DemoGraph::DemoCameraManager().ZoomIn();
     DemoGraph::DemoCameraManager().DisplayStars(score);
 }
@@ -84,6 +87,7 @@ void DemoFlowManager::LevelLost() {
     TemplateGraph::GameCoordinator().EndLevel(
         GameReport(DemoGraph::Level().Level(), 0.0f, GameResultState::Lose));
     DemoGraph::DemoUIManager().OpenLoseWindow();
+    DemoGraph::SoundManager().PlaySound(TemplateSounds::Lose);
     DemoGraph::DemoCameraManager().ZoomIn();
 }
 
