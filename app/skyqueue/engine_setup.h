@@ -15,7 +15,8 @@ namespace skyqueue {
 /// trails see animated placement; the network pump may wait one fixed delta per frame for
 /// sockets so time limits keep their meaning against real servers. The prototype platform keeps
 /// the save folder (`dataFolder` through `files`, which must outlive the world) and the build's
-/// keys and endpoints from `settings`, and hands the game coordinator `coordinator`.
+/// keys and endpoints from `settings`, and hands the game coordinator `coordinator`. Sounds are
+/// read from the content folder's sounds/ through `files`.
 void AddEngineServers(pulley::World& world, const pulley::Settings& settings,
                       const Options& options, pulley::FileSystem& files,
                       const std::filesystem::path& dataFolder,
