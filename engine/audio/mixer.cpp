@@ -35,9 +35,10 @@ float Hermite(float xm1, float x0, float x1, float x2, float t) {
     return ((c3 * t + c2) * t + c1) * t + x0;
 }
 
-/// Channel `channel` of frame `frame`: silence outside a one-shot sound, wrapped in a loop.
-float Frame(const Sound& sound, std::ptrdiff_t frame, int channel, bool loop) {
-    const auto frames = static_cast<std::ptrdiff_t>(sound.Frames());
+/// Channel `channel` of frame `frame` of a sound `frames` long: silence outside a one-shot
+/// sound, wrapped in a loop.
+float Frame(const Sound& sound, std::ptrdiff_t frames, std::ptrdiff_t frame, int channel,
+            bool loop) {
     if (loop) {
         frame %= frames;
         if (frame < 0) {
@@ -51,12 +52,20 @@ float Frame(const Sound& sound, std::ptrdiff_t frame, int channel, bool loop) {
                  static_cast<std::size_t>(channel)];
 }
 
-float Interpolate(const Sound& sound, double position, int channel, bool loop) {
-    const double floor = std::floor(position);
-    const auto i = static_cast<std::ptrdiff_t>(floor);
-    const auto t = static_cast<float>(position - floor);
-    return Hermite(Frame(sound, i - 1, channel, loop), Frame(sound, i, channel, loop),
-                   Frame(sound, i + 1, channel, loop), Frame(sound, i + 2, channel, loop), t);
+float Interpolate(const Sound& sound, std::ptrdiff_t frames, double position, int channel,
+                  bool loop) {
+    // Positions are never negative, so truncation is the floor (and far cheaper than a call).
+    const auto i = static_cast<std::ptrdiff_t>(position);
+    const auto t = static_cast<float>(position - static_cast<double>(i));
+    // Inside the sound (nearly always) the four frames are read directly.
+    if (i >= 1 && i + 2 < frames) {
+        const auto stride = static_cast<std::ptrdiff_t>(sound.channels);
+        const float* x = sound.samples.data() + (i - 1) * stride + channel;
+        return Hermite(x[0], x[stride], x[2 * stride], x[3 * stride], t);
+    }
+    return Hermite(
+        Frame(sound, frames, i - 1, channel, loop), Frame(sound, frames, i, channel, loop),
+        Frame(sound, frames, i + 1, channel, loop), Frame(sound, frames, i + 2, channel, loop), t);
 }
 
 } // namespace
@@ -170,12 +179,11 @@ double Mixer::StepOf(const Voice& voice) const {
     return static_cast<double>(voice.pitch) * voice.sound->sampleRateHz / _outputRateHz;
 }
 
-bool Mixer::Step(Voice& voice, double step) {
+bool Mixer::Step(Voice& voice, double step, double frames) {
     voice.position += step;
     if (voice.fadeLeft >= 0 && --voice.fadeLeft <= 0) {
         return false;
     }
-    const auto frames = static_cast<double>(voice.sound->Frames());
     if (voice.position >= frames) {
         if (!voice.loop) {
             return false;
@@ -194,16 +202,17 @@ void Mixer::Mix(std::span<float> stereo) {
         }
         const Sound& sound = *voice.sound;
         const double step = StepOf(voice);
+        const auto length = static_cast<std::ptrdiff_t>(sound.Frames());
         const bool stereoSound = sound.channels == 2;
         for (std::size_t f = 0; f < frames; ++f) {
             const float fade =
                 voice.fadeLeft >= 0 ? static_cast<float>(voice.fadeLeft) / kStopFadeFrames : 1.0f;
-            const float left = Interpolate(sound, voice.position, 0, voice.loop);
+            const float left = Interpolate(sound, length, voice.position, 0, voice.loop);
             const float right =
-                stereoSound ? Interpolate(sound, voice.position, 1, voice.loop) : left;
+                stereoSound ? Interpolate(sound, length, voice.position, 1, voice.loop) : left;
             stereo[2 * f] += fade * voice.gainLeft * left;
             stereo[2 * f + 1] += fade * voice.gainRight * right;
-            if (!Step(voice, step)) {
+            if (!Step(voice, step, static_cast<double>(length))) {
                 voice.active = false;
                 voice.sound.reset();
                 break;

@@ -96,8 +96,8 @@ private:
     const Voice* Find(VoiceId voice) const;
     std::size_t SlotForNewVoice() const;
     double StepOf(const Voice& voice) const;
-    /// Moves a voice on by one output frame; false when it has ended.
-    bool Step(Voice& voice, double step);
+    /// Moves a voice `frames` long on by one output frame; false when it has ended.
+    static bool Step(Voice& voice, double step, double frames);
 
     int _outputRateHz;
     std::vector<Voice> _voices;

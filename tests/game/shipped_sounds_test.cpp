@@ -23,6 +23,8 @@ namespace TemplateSounds = Talvo::PrototypeTemplate::TemplateSounds;
 struct Expected {
     std::string_view name;
     double maxSeconds;
+
+    friend void PrintTo(const Expected& sound, std::ostream* out) { *out << sound.name; }
 };
 
 // Frequent sounds are short so a stream of them stays light; the jingles ring a little longer.

@@ -116,6 +116,8 @@ struct BadFile {
     const char* name;
     std::string bytes; // empty: no file at all
     const char* reason;
+
+    friend void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.name; }
 };
 
 class AudioServerBadFile : public AudioServerTest, public ::testing::WithParamInterface<BadFile> {};
@@ -242,15 +244,19 @@ TEST_F(AudioServerTest, ADeviceThreadCanMixWhileTheGamePlaysAndStops) {
     RecordingDevice device;
     audio.AttachDevice(device);
     std::atomic<bool> done{false};
+    std::atomic<int> buffers{0};
     std::thread pull([&] {
         std::vector<float> buffer(2 * 256);
         while (!done) {
             audio.Render(buffer.data(), 256);
+            ++buffers;
         }
     });
-    for (int i = 0; i < 500; ++i) {
-        const VoiceId voice = audio.Play(i % 2 == 0 ? "beep" : "long");
-        if (i % 3 == 0) {
+    // Plays and stops until both sides have done plenty, whichever is slower.
+    int plays = 0;
+    for (; plays < 500 || (buffers < 200 && plays < 1000000); ++plays) {
+        const VoiceId voice = audio.Play(plays % 2 == 0 ? "beep" : "long");
+        if (plays % 3 == 0) {
             audio.Stop(voice);
         }
         audio.IsPlaying(voice);
@@ -258,8 +264,9 @@ TEST_F(AudioServerTest, ADeviceThreadCanMixWhileTheGamePlaysAndStops) {
     done = true;
     pull.join();
     audio.DetachDevice(device);
-    EXPECT_EQ(audio.Recorder().PlayedTotal(), 500u);
-    EXPECT_GT(audio.RenderedFrames(), 0u);
+    EXPECT_EQ(audio.Recorder().PlayedTotal(), static_cast<std::uint64_t>(plays));
+    EXPECT_GE(buffers, 200);
+    EXPECT_EQ(audio.RenderedFrames(), 256u * static_cast<std::uint64_t>(buffers.load()));
 }
 
 TEST_F(AudioServerTest, MasterVolumeIsClamped) {

@@ -27,6 +27,8 @@ struct Layout {
     std::uint16_t tag;
     int bits;
     std::string data; // two frames of stereo: -0.5, 0.5, 0.25, -0.25
+
+    friend void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
 };
 
 class DecodeWavLayout : public ::testing::TestWithParam<Layout> {};
@@ -85,6 +87,8 @@ struct Damage {
     const char* name;
     std::string file;
     const char* reason; // a part of the message
+
+    friend void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 };
 
 class DecodeWavRefuses : public ::testing::TestWithParam<Damage> {};
