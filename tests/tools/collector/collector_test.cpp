@@ -140,8 +140,7 @@ TEST_F(CollectorWithDatabase, AnswersAMalformedBody400AndKeepsIt) {
     Start();
     EXPECT_EQ(Post("/ev", "{\"events\": [oops]}"), 400);
     const auto answer = nlohmann::json::parse(lastAnswer);
-    EXPECT_NE(answer.value("error", "").find("not valid JSON"), std::string::npos)
-        << lastAnswer;
+    EXPECT_NE(answer.value("error", "").find("not valid JSON"), std::string::npos) << lastAnswer;
     EXPECT_EQ(Count("SELECT count(*) FROM requests WHERE status = 400 AND "
                     "body = CAST('{\"events\": [oops]}' AS BLOB)"),
               1);
