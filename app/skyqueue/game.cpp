@@ -1,6 +1,7 @@
 #include "app/skyqueue/game.h"
 
 #include "app/skyqueue/game_session.h"
+#include "app/skyqueue/give_up_rule.h"
 #include "app/skyqueue/moment_watcher.h"
 #include "engine/core/world.h"
 #include "event-kit/event_drain.h"
@@ -46,11 +47,18 @@ Talvo::Kit::EventKit::Drainable* Coordinator() {
 } // namespace
 
 int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary) {
+    std::optional<GiveUpRule> giveUp;
+    if (options.giveUpAfter) {
+        giveUp.emplace(*options.giveUpAfter);
+    }
     std::optional<GameSession> session;
     try {
         session.emplace(options, [&](const LevelResult& level) {
             if (options.levels || options.autoplay) {
                 out << LevelLine(level) << '\n' << std::flush;
+            }
+            if (giveUp) {
+                giveUp->LevelEnded(level);
             }
         });
     } catch (const StartError& e) {
@@ -90,6 +98,9 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
         if (options.levels && levels.ClosedCount() >= static_cast<std::size_t>(*options.levels)) {
             break;
         }
+        if (giveUp && giveUp->GaveUpAt()) {
+            break;
+        }
         if (options.levels && !levels.Levels().empty() &&
             world.GetClock().TimeAsDouble() >
                 kLevelTimeLimitSeconds * static_cast<double>(levels.Levels().size())) {
@@ -124,6 +135,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
     run.pingsSent = traffic.PingsSent();
     run.events = traffic.Events();
     run.drained = drained;
+    run.gaveUpAtLevel = giveUp ? giveUp->GaveUpAt() : std::nullopt;
 
     out << fmt::format("skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {}{})\n",
                        frontend.HasWindow() ? "window" : "headless", GameSession::kFirstScene,
@@ -141,6 +153,10 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
         }
         out << fmt::format("  levels {}: {} won, {} lost, {} stars\n", run.levels.size(), won,
                            static_cast<int>(run.levels.size()) - won, stars);
+    }
+    if (run.gaveUpAtLevel) {
+        out << fmt::format("  gave up at level {} after {} losses in a row\n", *run.gaveUpAtLevel,
+                           giveUp->LossesInARow());
     }
     out << fmt::format("  frame time ms: mean {:.3f}, p50 {:.3f}, p99 {:.3f}, max {:.3f}\n",
                        run.frames.meanMs, run.frames.p50Ms, run.frames.p99Ms, run.frames.maxMs);

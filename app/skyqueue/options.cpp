@@ -88,8 +88,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exit
         ->check(MomentValidator())
         ->excludes(atFrame)
         ->needs(screenshot);
-    app.add_flag("--autoplay", options.autoplay,
-                 "The built-in player plays (through the pointer, like a person)");
+    auto* autoplay = app.add_flag("--autoplay", options.autoplay,
+                                  "The built-in player plays (through the pointer, like a person)");
     app.add_option("--levels", options.levels,
                    "End the run once N levels have been played to their end window's close")
         ->check(CLI::PositiveNumber);
@@ -98,6 +98,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exit
     app.add_option("--skill", options.skill,
                    "The built-in player's skill: 1 skilled (default), 0 careless")
         ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--give-up-after", options.giveUpAfter,
+                   "The built-in player gives up after losing the same level K times in a row")
+        ->check(CLI::Range(1, 1000000))
+        ->needs(autoplay);
     app.add_flag("--quiet", options.quiet, "Show only warnings and errors of the game's log");
     std::string windowSize;
     app.add_option("--window-size", windowSize, "Window size in points, WxH (default 540x960)")

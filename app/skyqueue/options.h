@@ -43,6 +43,9 @@ struct Options {
     /// The built-in player's skill, 0 (careless: overfills and breaks lifts) to 1 (skilled: three
     /// stars); default 1.
     double skill = 1.0;
+    /// The built-in player gives up (the run ends) after losing the same level this many times
+    /// in a row.
+    std::optional<int> giveUpAfter;
     /// Only warnings and errors of the game's log are shown.
     bool quiet = false;
     /// The window's size in points (portrait 9:16 by default); screenshots have its drawable size.
