@@ -41,8 +41,8 @@ CREATE TABLE events (
     deliveries INTEGER NOT NULL DEFAULT 1,
     UNIQUE (installation_id, event_type, local_ts_millis, value)
 );
-CREATE INDEX events_by_level ON events (event_type, level_id, installation_id, local_ts_millis);
-CREATE INDEX events_by_player ON events (installation_id, local_ts_millis);
+CREATE INDEX events_by_player
+    ON events (installation_id, local_ts_millis, event_type, level_id, win, level_time);
 )sql";
 
 std::int64_t Pragma(Database& database, std::string_view name) {

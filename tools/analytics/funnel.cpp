@@ -8,47 +8,15 @@ namespace skyqueue::analytics {
 
 namespace {
 
-// Plain SQL with window functions, so the same queries run on a column store (see
-// docs/analytics.md). The level events are the only ones with a level.
-constexpr std::string_view kLevelCounts = R"sql(
-SELECT level_id,
-       COUNT(DISTINCT CASE WHEN event_type = 'start_level' THEN installation_id END),
-       SUM(CASE WHEN event_type = 'start_level' THEN 1 ELSE 0 END),
-       SUM(CASE WHEN event_type = 'end_level' AND win = 1 THEN 1 ELSE 0 END),
-       SUM(CASE WHEN event_type = 'end_level' AND win = 0 THEN 1 ELSE 0 END)
+// Every figure per level comes from one pass over each player's level events in the order they
+// happened, which the events_by_player index holds (docs/analytics.md gives the same figures as
+// window-function SQL for a column store). Two level events of one player in the same
+// millisecond do not happen in play; the index orders them by type.
+constexpr std::string_view kLevelEvents = R"sql(
+SELECT installation_id, level_id, event_type = 'end_level', win, level_time
 FROM events
 WHERE event_type IN ('start_level', 'end_level') AND level_id IS NOT NULL
-GROUP BY level_id
-ORDER BY level_id
-)sql";
-
-constexpr std::string_view kFirstAttempts = R"sql(
-SELECT level_id, COUNT(*), SUM(CASE WHEN win = 1 THEN 1 ELSE 0 END)
-FROM (SELECT level_id, win,
-             ROW_NUMBER() OVER (PARTITION BY installation_id, level_id
-                                ORDER BY local_ts_millis, id) AS attempt
-      FROM events
-      WHERE event_type = 'end_level' AND level_id IS NOT NULL) AS ended
-WHERE attempt = 1
-GROUP BY level_id
-)sql";
-
-constexpr std::string_view kLevelTimes = R"sql(
-SELECT level_id, level_time
-FROM events
-WHERE event_type = 'end_level' AND level_id IS NOT NULL AND level_time IS NOT NULL
-ORDER BY level_id, level_time
-)sql";
-
-constexpr std::string_view kDropOff = R"sql(
-SELECT level_id, COUNT(*)
-FROM (SELECT level_id,
-             ROW_NUMBER() OVER (PARTITION BY installation_id
-                                ORDER BY local_ts_millis DESC, id DESC) AS latest
-      FROM events
-      WHERE event_type IN ('start_level', 'end_level') AND level_id IS NOT NULL) AS last_events
-WHERE latest = 1
-GROUP BY level_id
+ORDER BY installation_id, local_ts_millis
 )sql";
 
 constexpr std::string_view kTotals = R"sql(
@@ -98,42 +66,72 @@ Funnel ReadFunnel(Database& database) {
         }
     } endRead{database};
 
-    std::map<std::int64_t, LevelFunnel> levels;
-    for (Statement rows = database.Prepare(kLevelCounts); rows.Step();) {
-        LevelFunnel& level = levels[rows.Int(0)];
-        level.levelId = rows.Int(0);
-        level.players = rows.Int(1);
-        level.starts = rows.Int(2);
-        level.wins = rows.Int(3);
-        level.losses = rows.Int(4);
-        level.retriesPerPlayer = PerPlayer(level.starts - level.players, level.players);
-    }
-    for (Statement rows = database.Prepare(kFirstAttempts); rows.Step();) {
-        levels[rows.Int(0)].firstAttemptWinRate = PerPlayer(rows.Int(2), rows.Int(1));
-    }
-    {
-        Statement rows = database.Prepare(kLevelTimes);
+    struct Level {
+        LevelFunnel figures;
+        std::int64_t firstAttempts = 0;
+        std::int64_t firstWins = 0;
         std::vector<double> times;
-        std::optional<std::int64_t> current;
-        const auto close = [&] {
-            if (current) {
-                LevelFunnel& level = levels[*current];
-                level.medianLevelSeconds = Quantile(times, 0.5);
-                level.p90LevelSeconds = Quantile(times, 0.9);
-            }
-            times.clear();
-        };
-        while (rows.Step()) {
-            if (rows.Int(0) != current) {
-                close();
-                current = rows.Int(0);
-            }
-            times.push_back(rows.Real(1));
+    };
+    std::map<std::int64_t, Level> levels;
+    // The player being read: the levels it started and ended so far, and its last level.
+    std::string player;
+    std::vector<std::int64_t> started;
+    std::vector<std::int64_t> ended;
+    std::optional<std::int64_t> lastLevel;
+    const auto firstTime = [](std::vector<std::int64_t>& seen, std::int64_t level) {
+        if (std::find(seen.begin(), seen.end(), level) != seen.end()) {
+            return false;
         }
-        close();
+        seen.push_back(level);
+        return true;
+    };
+    const auto playerDone = [&] {
+        if (lastLevel) {
+            ++levels[*lastLevel].figures.dropOff;
+        }
+        started.clear();
+        ended.clear();
+        lastLevel.reset();
+    };
+    for (Statement rows = database.Prepare(kLevelEvents); rows.Step();) {
+        if (std::string id = rows.Text(0); id != player || !lastLevel) {
+            playerDone();
+            player = std::move(id);
+        }
+        const std::int64_t id = rows.Int(1);
+        Level& level = levels[id];
+        lastLevel = id;
+        if (rows.Int(2) == 0) { // a start
+            ++level.figures.starts;
+            level.figures.players += firstTime(started, id) ? 1 : 0;
+            continue;
+        }
+        const std::optional<bool> win =
+            rows.IsNull(3) ? std::nullopt : std::optional<bool>(rows.Int(3) != 0);
+        if (win) {
+            ++(*win ? level.figures.wins : level.figures.losses);
+        }
+        if (!rows.IsNull(4)) {
+            level.times.push_back(rows.Real(4));
+        }
+        if (firstTime(ended, id)) {
+            ++level.firstAttempts;
+            level.firstWins += win.value_or(false) ? 1 : 0;
+        }
     }
-    for (Statement rows = database.Prepare(kDropOff); rows.Step();) {
-        levels[rows.Int(0)].dropOff = rows.Int(1);
+    playerDone();
+
+    for (auto& [id, level] : levels) {
+        LevelFunnel& figures = level.figures;
+        figures.levelId = id;
+        figures.retriesPerPlayer = PerPlayer(figures.starts - figures.players, figures.players);
+        if (level.firstAttempts > 0) {
+            figures.firstAttemptWinRate = PerPlayer(level.firstWins, level.firstAttempts);
+        }
+        std::sort(level.times.begin(), level.times.end());
+        figures.medianLevelSeconds = Quantile(level.times, 0.5);
+        figures.p90LevelSeconds = Quantile(level.times, 0.9);
+        funnel.levels.push_back(figures);
     }
     if (Statement totals = database.Prepare(kTotals); totals.Step()) {
         funnel.players = totals.Int(0);
@@ -141,10 +139,6 @@ Funnel ReadFunnel(Database& database) {
     }
     if (Statement pings = database.Prepare(kPings); pings.Step()) {
         funnel.pings = pings.Int(0);
-    }
-    for (auto& [id, level] : levels) {
-        level.levelId = id;
-        funnel.levels.push_back(level);
     }
     return funnel;
 }
