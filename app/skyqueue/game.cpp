@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -27,6 +28,14 @@ constexpr std::int64_t kDefaultHeadlessFrames = 600;
 constexpr double kLevelTimeLimitSeconds = 600.0;
 /// The drain before exit: at most this much game time.
 constexpr double kDrainLimitSeconds = 10.0;
+
+/// A level at or past `lastLevel` (as the screen counts) has been won and its window closed.
+bool PassedLastLevel(const LevelWatcher& levels, int lastLevel) {
+    const auto& played = levels.Levels();
+    return std::any_of(played.begin(), played.end(), [&](const LevelResult& level) {
+        return level.closed && level.won && level.level + 1 >= lastLevel;
+    });
+}
 
 /// The flow's start-up ran to its end on the first frame (a scene without the game has nothing
 /// to start, which is fine).
@@ -47,6 +56,7 @@ Talvo::Kit::EventKit::Drainable* Coordinator() {
 } // namespace
 
 int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary) {
+    const bool playsLevels = options.levels || options.lastLevel;
     std::optional<GiveUpRule> giveUp;
     if (options.giveUpAfter) {
         giveUp.emplace(*options.giveUpAfter);
@@ -54,7 +64,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
     std::optional<GameSession> session;
     try {
         session.emplace(options, [&](const LevelResult& level) {
-            if (options.levels || options.autoplay) {
+            if (playsLevels || options.autoplay) {
                 out << LevelLine(level) << '\n' << std::flush;
             }
             if (giveUp) {
@@ -78,7 +88,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
     const std::int64_t frames =
         options.screenshot && !moment
             ? options.screenshotFrame
-            : options.frames.value_or(frontend.HasWindow() || options.levels || moment
+            : options.frames.value_or(frontend.HasWindow() || playsLevels || moment
                                           ? INT64_MAX
                                           : kDefaultHeadlessFrames);
     int exitCode = 0;
@@ -101,7 +111,10 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
         if (giveUp && giveUp->GaveUpAt()) {
             break;
         }
-        if (options.levels && !levels.Levels().empty() &&
+        if (options.lastLevel && PassedLastLevel(levels, *options.lastLevel)) {
+            break;
+        }
+        if (playsLevels && !levels.Levels().empty() &&
             world.GetClock().TimeAsDouble() >
                 kLevelTimeLimitSeconds * static_cast<double>(levels.Levels().size())) {
             err << fmt::format("skyqueue: level {} did not end within {:.0f} s of game time\n",

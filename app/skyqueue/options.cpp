@@ -93,6 +93,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exit
     app.add_option("--levels", options.levels,
                    "End the run once N levels have been played to their end window's close")
         ->check(CLI::PositiveNumber);
+    app.add_option("--last-level", options.lastLevel,
+                   "End the run once level N (1 = the first) has been won and its window closed")
+        ->check(CLI::Range(1, 100000));
     app.add_option("--report", options.report,
                    "Write a JSON summary (levels, frame times, events and pings sent)");
     app.add_option("--skill", options.skill,

@@ -87,7 +87,7 @@ struct Players : ::testing::Test {
 
 TEST_F(Players, EachIsANewInstallationWithItsOwnSeedAndSkillPlayingFromLevelOne) {
     StartCollector();
-    const auto run = Run({"2", "--port", std::to_string(port), "--levels", "2", "--seed", "40",
+    const auto run = Run({"2", "--port", std::to_string(port), "--last-level", "2", "--seed", "40",
                           "--", "--fixed-dt", "0.05"});
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     StopCollector();
@@ -101,7 +101,7 @@ TEST_F(Players, EachIsANewInstallationWithItsOwnSeedAndSkillPlayingFromLevelOne)
         const double skill = std::stod((*match)[3]);
         EXPECT_GE(skill, 0.0);
         EXPECT_LE(skill, 1.0);
-        EXPECT_LE(std::stoi((*match)[4]), 2) << "at most --levels levels";
+        EXPECT_GE(std::stoi((*match)[4]), 1);
     }
     EXPECT_EQ(players, (std::set<std::string>{"1", "2"})) << run.output;
     EXPECT_EQ(seeds, (std::set<std::string>{"41", "42"})) << run.output;
@@ -117,6 +117,19 @@ TEST_F(Players, EachIsANewInstallationWithItsOwnSeedAndSkillPlayingFromLevelOne)
     }
     EXPECT_EQ(Column("SELECT DISTINCT installation_id FROM requests WHERE path = '/ping'").size(),
               2u);
+    // A player stops at its last level's win or where it gave up, and nowhere else.
+    const std::regex stop(R"((won level 2|gave up at level \d+))");
+    const auto stops = std::distance(
+        std::sregex_iterator(run.output.begin(), run.output.end(), stop), std::sregex_iterator());
+    EXPECT_EQ(stops, 2) << run.output;
+    const std::regex finished("won level 2");
+    const auto winners =
+        std::distance(std::sregex_iterator(run.output.begin(), run.output.end(), finished),
+                      std::sregex_iterator());
+    EXPECT_EQ(static_cast<std::size_t>(winners),
+              Column("SELECT DISTINCT installation_id FROM events WHERE event_type = 'end_level' "
+                     "AND level_id = 1 AND win = 1")
+                  .size());
 }
 
 TEST_F(Players, WithoutACollectorSaysHowToStartOne) {
@@ -129,7 +142,7 @@ TEST_F(Players, WithoutACollectorSaysHowToStartOne) {
 
 TEST_F(Players, RefusesAPlayerCountThatIsNotANumber) {
     EXPECT_EQ(Run({"many"}).exitCode, 2);
-    EXPECT_EQ(Run({"2", "--levels", "x"}).exitCode, 2);
+    EXPECT_EQ(Run({"2", "--last-level", "x"}).exitCode, 2);
 }
 
 } // namespace
