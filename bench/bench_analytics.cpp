@@ -122,14 +122,14 @@ private:
 void BM_FunnelQuery(benchmark::State& state) {
     static FunnelDatabase fixture;
     Database database = OpenCollectorDatabaseForReading(fixture.File());
-    std::size_t levels = 0;
+    Funnel funnel;
     for (auto _ : state) {
-        const Funnel funnel = ReadFunnel(database);
-        levels = funnel.levels.size();
+        funnel = ReadFunnel(database);
         benchmark::DoNotOptimize(funnel);
     }
     state.counters["events"] = static_cast<double>(fixture.Events());
-    state.counters["levels"] = static_cast<double>(levels);
+    state.counters["players"] = static_cast<double>(funnel.players);
+    state.counters["levels"] = static_cast<double>(funnel.levels.size());
 }
 BENCHMARK(BM_FunnelQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 
