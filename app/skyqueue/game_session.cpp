@@ -13,12 +13,16 @@ namespace skyqueue {
 GameSession::Setup GameSession::Prepare(const Options& options) {
     pulley::FileSystem& files = pulley::DefaultFileSystem();
     try {
-        Setup setup{pulley::Settings::Empty(), pulley::Settings::ChoosePath(options.settings), {}};
+        Setup setup{
+            pulley::Settings::Empty(), pulley::Settings::ChoosePath(options.settings), {}, nullptr};
         if (setup.settingsPath) {
             setup.settings = pulley::Settings::LoadFile(files, *setup.settingsPath);
         }
         setup.dataFolder = pulley::ResolveDataFolder(options.dataDir);
         pulley::EnsureFolder(files, setup.dataFolder);
+        if (options.eventJournal) {
+            setup.journal = std::make_shared<EventJournal>(*options.eventJournal);
+        }
         if (options.startLevel) {
             WriteSavedLevel(pulley::PersistentDataFolder(files, setup.dataFolder),
                             *options.startLevel - 1);
@@ -43,7 +47,15 @@ GameSession::GameSession(const Options& options,
         throw StartError(3, e.what());
     }
     try {
-        AddEngineServers(_world, _setup.settings, options, files, _setup.dataFolder);
+        Talvo::PrototypeTemplate::GameCoordinatorPlatform coordinator;
+        if (_setup.journal) {
+            coordinator.eventJournal =
+                [journal = _setup.journal](const Talvo::Kit::EventKit::Event& event) {
+                    journal->Append(event);
+                };
+        }
+        AddEngineServers(_world, _setup.settings, options, files, _setup.dataFolder,
+                         std::move(coordinator));
         Talvo::PrototypeTemplate::LoadGameMaterials(_world, files, options.contentDir);
         _frontend = MakeFrontend(_world, options);
     } catch (const std::exception& e) {

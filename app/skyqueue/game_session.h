@@ -9,6 +9,7 @@
 
 #include "app/skyqueue/autoplay.h"
 #include "app/skyqueue/debug_sections.h"
+#include "app/skyqueue/event_journal.h"
 #include "app/skyqueue/frontend.h"
 #include "app/skyqueue/level_watcher.h"
 #include "app/skyqueue/options.h"
@@ -72,8 +73,10 @@ private:
         pulley::Settings settings;
         std::optional<std::filesystem::path> settingsPath;
         std::filesystem::path dataFolder;
+        std::shared_ptr<EventJournal> journal;
     };
-    /// Reads the settings, makes the data folder and applies the start level.
+    /// Reads the settings, makes the data folder, opens the event journal and applies the start
+    /// level.
     static Setup Prepare(const Options& options);
 
     // Built in this order and destroyed in reverse: the watchers and the frontend go before the

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 namespace skyqueue::collector {
 
@@ -29,6 +30,10 @@ Collector::Collector(CollectorSettings settings)
         std::vector<std::pair<std::string, std::string>> headers(request.headers.begin(),
                                                                  request.headers.end());
         const Answer answer = Record(request.method, request.path, headers, request.body, status);
+        if (_settings.answerDelaySeconds > 0.0) {
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(_settings.answerDelaySeconds));
+        }
         response.status = answer.status;
         response.set_content(answer.body, "application/json");
     };

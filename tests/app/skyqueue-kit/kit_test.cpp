@@ -209,6 +209,19 @@ TEST_F(KitTest, IidShowReportsADamagedFileIidGetReplacesItAsTheGameDoes) {
     EXPECT_EQ(files.ReadFile("/data/game_event_iid.dat.corrupt"), "garbage");
 }
 
+TEST_F(KitTest, IidShowReadsAsStrictlyAsTheGame) {
+    // What the game sets aside, the kit reports as damaged: the one reader decides for both.
+    for (const std::string& bytes :
+         {pulley::EncodeNrbfStringRoot(std::string(257, 'a')),
+          pulley::EncodeNrbfStringRoot("0f8fad5b-d9cb-469f-a165-70867728950e") + "x"}) {
+        Put("/data/odd.dat", bytes);
+        const KitRun show = Kit({"iid", "show", "/data/odd.dat"});
+        EXPECT_EQ(show.code, 1);
+        EXPECT_THAT(show.err, MatchesRegex("skyqueue-kit: damaged installation id file "
+                                           "/data/odd.dat: .*\n"));
+    }
+}
+
 TEST_F(KitTest, IidShowPrintsAnyStoredString) {
     Put("/data/other.dat", pulley::EncodeNrbfStringRoot("made by another tool"));
     EXPECT_EQ(Kit({"iid", "show", "/data/other.dat"}).out, "made by another tool\n");

@@ -1,13 +1,17 @@
 #include "app/skyqueue/game.h"
 #include "app/skyqueue/options.h"
+#include "engine/core/log.h"
 #include "tests/app/skyqueue/app_test_support.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace skyqueue {
@@ -50,6 +54,68 @@ TEST_F(GameRun, TheDrainStepsOnUntilTheRunsEventsHaveGone) {
     EXPECT_EQ(out.str().find("frames 30,"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("game time 1.5"), std::string::npos)
         << "the batch leaves 1.5 s after the event, at 60 frames a second: " << out.str();
+}
+
+TEST_F(GameRun, WithoutACollectorOneWarningSaysTheEventsWaitInTheEventFile) {
+    // A newcomer's first run: nothing listens on the endpoint. A level's worth of batches fail;
+    // one warning names the address and what becomes of the events, and the summary counts
+    // the events kept.
+    int closedPort = 0;
+    {
+        pulley::testing::LoopbackHttpServer gone;
+        closedPort = gone.Port();
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(closedPort) + "/ev";
+    const auto settings = scratch.Path() / "settings.json";
+    std::ofstream(settings) << R"({"EventsUrlDevWw": ")" << url << R"(", "EventsUrlProdWw": ")"
+                            << url << R"("})";
+    Options options = HeadlessOptions();
+    options.frames.reset();
+    options.settings = settings.string();
+    options.autoplay = true;
+    options.levels = 1;
+    options.fixedDeltaSeconds = 1.0 / 30.0;
+    std::ostringstream out, err;
+    RunSummary run;
+    pulley::ScopedLogCapture log;
+    ASSERT_EQ(RunGame(options, out, err, &run), 0) << err.str();
+    ASSERT_GE(run.eventsSent, 3u) << "application_start, start_level, end_level";
+    EXPECT_EQ(run.eventsWaiting, run.eventsSent) << "none delivered, all kept";
+    EXPECT_NE(
+        out.str().find("events waiting in the event file " + std::to_string(run.eventsWaiting)),
+        std::string::npos)
+        << out.str();
+    std::vector<std::string> senderWarnings;
+    for (const pulley::LogLine& line : log.Lines()) {
+        if (line.level == pulley::LogLevel::Warning && line.text.starts_with("[EventSender]")) {
+            senderWarnings.push_back(line.text);
+        }
+    }
+    ASSERT_EQ(senderWarnings.size(), 1u) << ::testing::PrintToString(senderWarnings);
+    EXPECT_NE(senderWarnings[0].find(url), std::string::npos) << senderWarnings[0];
+    EXPECT_NE(senderWarnings[0].find("kept in the event file for the next run"), std::string::npos)
+        << senderWarnings[0];
+}
+
+TEST_F(GameRun, TheEventJournalHasALineForEveryEventHandedOver) {
+    const auto journal = scratch.Path() / "journal.jsonl";
+    Options options = HeadlessOptions();
+    options.offline = true;
+    options.eventJournal = journal.string();
+    std::ostringstream out, err;
+    RunSummary run;
+    for (int i = 0; i < 2; ++i) { // a second run appends
+        ASSERT_EQ(RunGame(options, out, err, &run), 0) << err.str();
+    }
+    std::ifstream in(journal);
+    std::vector<std::string> types;
+    for (std::string line; std::getline(in, line);) {
+        const auto body = nlohmann::json::parse(line);
+        ASSERT_EQ(body.at("events").size(), 1u) << line;
+        types.push_back(body["events"][0].at("event_type").get<std::string>());
+    }
+    EXPECT_EQ(types.size(), 2 * run.eventsSent);
+    EXPECT_EQ(types.front(), "application_start");
 }
 
 TEST_F(GameRun, ASettingsFileThatDoesNotParseStopsStartUpWithOneLine) {

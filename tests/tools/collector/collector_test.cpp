@@ -27,7 +27,8 @@ struct CollectorRun : ::testing::Test {
 
     std::string lastAnswer;
 
-    void Start(int failFirst = 0, int status = 503, std::string database = "") {
+    void Start(int failFirst = 0, int status = 503, double delaySeconds = 0.0,
+               std::string database = "") {
         std::filesystem::remove(file);
         CollectorSettings settings;
         settings.port = 0;
@@ -35,6 +36,7 @@ struct CollectorRun : ::testing::Test {
         settings.databaseFile = std::move(database);
         settings.failFirst = failFirst;
         settings.failureStatus = status;
+        settings.answerDelaySeconds = delaySeconds;
         settings.log = &printed;
         collector = std::make_unique<Collector>(settings);
         port = collector->Bind();
@@ -104,6 +106,27 @@ TEST_F(CollectorRun, AnswersTheFirstRequestsWithTheFailureStatus) {
     EXPECT_EQ(collector->RequestCount(), 3u);
 }
 
+TEST_F(CollectorRun, ADelayHoldsTheAnswerAfterTheRequestIsKept) {
+    Start(0, 503, 0.5);
+    pulley::World world;
+    pulley::testing::Stepper step(world, 0.02);
+    auto& net = world.EmplaceServer<pulley::NetServer>(world, pulley::NetSettings{0.02});
+    auto request = std::make_shared<pulley::HttpRequest>(
+        "POST", "http://127.0.0.1:" + std::to_string(port) + "/ev");
+    request->SetBody("{}");
+    net.Send(request);
+    for (int i = 0; i < 500 && collector->RequestCount() == 0; ++i) {
+        step.Frame();
+    }
+    ASSERT_EQ(collector->RequestCount(), 1u);
+    EXPECT_EQ(Lines().size(), 1u) << "kept before it is answered";
+    EXPECT_FALSE(request->IsDone()) << "held";
+    for (int i = 0; i < 500 && !request->IsDone(); ++i) {
+        step.Frame();
+    }
+    EXPECT_EQ(request->StatusCode(), 200);
+}
+
 TEST_F(CollectorRun, OtherPathsAreNotFound) {
     Start();
     EXPECT_EQ(Post("/other", "{}"), 404);
@@ -115,7 +138,7 @@ struct CollectorWithDatabase : CollectorRun {
     pulley::testing::ScratchFolder scratch;
     std::filesystem::path database = scratch.Path() / "analytics.db";
 
-    void Start() { CollectorRun::Start(0, 503, database.string()); }
+    void Start() { CollectorRun::Start(0, 503, 0.0, database.string()); }
 
     std::int64_t Count(const char* sql) {
         analytics::Database db = analytics::OpenCollectorDatabaseForReading(database);
