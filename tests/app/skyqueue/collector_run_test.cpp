@@ -4,6 +4,7 @@
 #include "app/skyqueue/game.h"
 #include "app/skyqueue/options.h"
 #include "app/skyqueue/run_summary.h"
+#include "event-kit/advertising_id_utils.h"
 #include "event-kit/event_file.h"
 #include "tests/app/skyqueue/app_test_support.h"
 #include "tests/support/scratch_folder.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -44,10 +46,10 @@ class CollectorRun : public ::testing::Test {
 protected:
     void TearDown() override { StopCollector(); }
 
-    void StartCollector(int failFirst) {
+    void StartCollector(int failFirst, const std::string& file = "collector.jsonl") {
         collector::CollectorSettings settings;
         settings.port = 0;
-        settings.outputFile = (scratch.Path() / "collector.jsonl").string();
+        settings.outputFile = (scratch.Path() / file).string();
         settings.failFirst = failFirst;
         settings.failureStatus = 503;
         _collector = std::make_unique<collector::Collector>(settings);
@@ -64,8 +66,9 @@ protected:
         _collector.reset();
     }
 
-    /// One autoplayed level, online, every endpoint on the collector.
-    Options OnlineRun() {
+    /// One autoplayed level, online, every endpoint on the collector, the save files in
+    /// `dataFolder` of the scratch folder.
+    Options OnlineRun(const std::string& dataFolder = "data") {
         const std::string base = "http://127.0.0.1:" + std::to_string(port);
         const auto settings = scratch.Path() / "settings.json";
         std::ofstream(settings) << nlohmann::json{{"AppKeyAndroidWw", "collector-run-key"},
@@ -75,7 +78,7 @@ protected:
                                                   {"SessionUrlDev", base + "/ping"},
                                                   {"SessionUrlProd", base + "/ping"}}
                                        .dump();
-        Options options = app_testing::HeadlessOptions(scratch.Path() / "data");
+        Options options = app_testing::HeadlessOptions(scratch.Path() / dataFolder);
         options.autoplay = true;
         options.levels = 1;
         options.skill = 1.0;
@@ -84,9 +87,9 @@ protected:
         return options;
     }
 
-    std::vector<Recorded> Requests() const {
+    std::vector<Recorded> Requests(const std::string& file = "collector.jsonl") const {
         std::vector<Recorded> out;
-        std::ifstream lines(scratch.Path() / "collector.jsonl");
+        std::ifstream lines(scratch.Path() / file);
         std::string line;
         while (std::getline(lines, line)) {
             const auto record = nlohmann::json::parse(line);
@@ -166,6 +169,69 @@ TEST_F(CollectorRun, APlayedLevelReachesTheCollectorWithItsEventsAndAPing) {
         EXPECT_TRUE(Talvo::Kit::EventKit::EventFile::Decode(bytes).empty())
             << "nothing left waiting in the event file";
     }
+}
+
+/// The events of every accepted post to /ev, batch by batch, with what differs between two runs
+/// by design masked: the ids (installation, attribution, advertising) and the start time, which
+/// each time stamp is made relative to.
+std::vector<nlohmann::json> ReproducibleBodies(const std::vector<Recorded>& requests) {
+    std::vector<nlohmann::json> bodies;
+    std::optional<std::int64_t> start;
+    for (const auto& request : requests) {
+        if (request.path != "/ev" || request.status != 200) {
+            continue;
+        }
+        nlohmann::json events = request.body.at("events");
+        for (auto& event : events) {
+            const std::int64_t stamp = event.at("local_ts_millis").get<std::int64_t>();
+            start = start.value_or(stamp);
+            event["local_ts_millis"] = stamp - *start;
+            event["installation_id"] = "(id)";
+            event["attribution_id"] = "(id)";
+            if (event.at("event_type") == "advertising_id") {
+                event["value"] = "(id)";
+            }
+        }
+        bodies.push_back(std::move(events));
+    }
+    return bodies;
+}
+
+TEST_F(CollectorRun, TwoRunsWithTheSameSeedAndDeltaPostTheSameBodies) {
+    // Under fixed stepping every clock the game reads follows the engine's, the events' time
+    // stamps included: they start at the run's start time and advance by the delta per frame.
+    std::vector<std::vector<nlohmann::json>> bodies;
+    std::vector<RunSummary> runs(2);
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = "run" + std::to_string(i);
+        StartCollector(0, name + ".jsonl");
+        // Each run of the program is a process of its own: the identifier cached for one run
+        // (so sent at once, not a frame later) does not carry over to the next.
+        Talvo::Kit::EventKit::AdvertisingIdUtils::ClearCache();
+        Options options = OnlineRun(name);
+        options.seed = 11;
+        std::ostringstream out, err;
+        ASSERT_EQ(RunGame(options, out, err, &runs[i]), 0) << err.str();
+        StopCollector();
+        bodies.push_back(ReproducibleBodies(Requests(name + ".jsonl")));
+    }
+    ASSERT_FALSE(bodies[0].empty());
+    EXPECT_EQ(bodies[0], bodies[1]) << nlohmann::json(bodies[0]).dump(1) << "\n"
+                                    << nlohmann::json(bodies[1]).dump(1);
+
+    // The level's end is stamped its game time after the start-up's first event (both are in
+    // the level's first frame), to within a frame and the millisecond the stamps drop.
+    std::optional<double> startToEnd;
+    for (const auto& events : bodies[0]) {
+        for (const auto& event : events) {
+            if (event.at("event_type") == "end_level") {
+                startToEnd = event.at("local_ts_millis").get<double>() / 1000.0;
+            }
+        }
+    }
+    ASSERT_TRUE(startToEnd.has_value());
+    ASSERT_EQ(runs[0].levels.size(), 1u);
+    EXPECT_NEAR(*startToEnd, runs[0].levels[0].seconds, 1.0 / 30.0 + 0.001);
 }
 
 TEST_F(CollectorRun, BatchesTheCollectorRefusedArriveLaterNoneLostOrDoubled) {
