@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct NetSettings {
     bool reachable = true;
     /// Seconds to establish a connection before the try fails with a network error.
     double connectTimeoutSeconds = 10.0;
+    /// A PEM file of the certificates HTTPS servers are verified against instead of the system's
+    /// store (a private collector, tests); empty (default): the system's.
+    std::string trustedCertificatesFile = {};
 };
 
 class NetServer : public Server {
