@@ -17,8 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -234,34 +236,85 @@ TEST_F(CollectorRun, TwoRunsWithTheSameSeedAndDeltaPostTheSameBodies) {
     EXPECT_NEAR(*startToEnd, runs[0].levels[0].seconds, 1.0 / 30.0 + 0.001);
 }
 
-TEST_F(CollectorRun, BatchesTheCollectorRefusedArriveLaterNoneLostOrDoubled) {
-    // The first three requests (the start-up ping and the first posts) get 503: the refused
-    // batches go back to the persisted queue and leave again with a later batch, so the backend
-    // still sees every event once.
-    StartCollector(3);
-    std::ostringstream out, err;
-    RunSummary run;
-    ASSERT_EQ(RunGame(OnlineRun(), out, err, &run), 0) << err.str();
-    StopCollector();
+/// An event as the backend identifies it: its type and, for a level's events, the level.
+using Identity = std::pair<std::string, std::optional<std::int32_t>>;
 
-    std::vector<Recorded> accepted;
-    int refused = 0;
-    for (const auto& request : Requests()) {
-        if (request.status == 200) {
-            accepted.push_back(request);
-        } else if (request.path == "/ev") {
-            ++refused;
+Identity IdentityOf(const nlohmann::json& event) {
+    const std::string type = event.at("event_type").get<std::string>();
+    std::optional<std::int32_t> level;
+    if (type == "start_level" || type == "end_level") {
+        level = nlohmann::json::parse(event.at("value").get<std::string>())
+                    .at("levelId")
+                    .get<std::int32_t>();
+    }
+    return {type, level};
+}
+
+TEST_F(CollectorRun, BatchesTheCollectorRefusedArriveLaterNoneLostOrDoubled) {
+    // The first run meets a collector that refuses every request, for longer than the retry
+    // wrapper keeps trying a batch (30 s of game time): each refused batch goes back to the
+    // persisted queue and leaves again with a later one, and whatever is still refused when the
+    // run ends is kept in the event file. The second run, on the same data folder, meets a
+    // healthy collector: the stored events leave with its first batch. Every event either run
+    // handed over arrives exactly once.
+    Talvo::Kit::EventKit::AdvertisingIdUtils::ClearCache();
+    StartCollector(1'000'000, "refusing.jsonl");
+    Options first = OnlineRun();
+    first.levels = 3; // some 40 s of play
+    RunSummary refusedRun;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunGame(first, out, err, &refusedRun), 0) << err.str();
+    StopCollector();
+    EXPECT_FALSE(refusedRun.drained) << "nothing could be delivered";
+
+    Talvo::Kit::EventKit::AdvertisingIdUtils::ClearCache(); // a new process
+    StartCollector(0, "healthy.jsonl");
+    Options second = OnlineRun();
+    second.autoplay = false;
+    second.levels.reset();
+    second.frames = 30;
+    RunSummary healthyRun;
+    ASSERT_EQ(RunGame(second, out, err, &healthyRun), 0) << err.str();
+    StopCollector();
+    EXPECT_TRUE(healthyRun.drained);
+
+    // The start-up's batch went back: it was posted again, with other events, after the
+    // wrapper gave it up.
+    std::set<std::string> bodiesWithTheStart;
+    for (const auto& request : Requests("refusing.jsonl")) {
+        EXPECT_NE(request.status, 200);
+        if (request.path == "/ev") {
+            for (const auto& event : request.body.at("events")) {
+                if (event.at("event_type") == "application_start") {
+                    bodiesWithTheStart.insert(request.body.dump());
+                }
+            }
         }
     }
-    EXPECT_GE(refused, 1) << "the failures hit event posts";
-    const auto names = EventNames(accepted);
-    EXPECT_EQ(names.size(), run.eventsSent)
-        << "nothing lost, nothing doubled: " << ::testing::PrintToString(names);
-    const auto start = std::find(names.begin(), names.end(), "start_level");
-    const auto end = std::find(names.begin(), names.end(), "end_level");
-    ASSERT_NE(start, names.end());
-    ASSERT_NE(end, names.end());
-    EXPECT_LT(start, end);
+    EXPECT_GE(bodiesWithTheStart.size(), 2u) << "the first batch never went back";
+
+    std::vector<Identity> handed;
+    for (const RunSummary* run : {&refusedRun, &healthyRun}) {
+        handed.emplace_back("application_start", std::nullopt); // counted, not listed
+        for (const SentEvent& event : run->events) {
+            handed.emplace_back(event.type, event.levelId);
+        }
+    }
+    std::vector<Identity> arrived;
+    std::set<std::string> seen;
+    for (const auto& request : Requests("healthy.jsonl")) {
+        if (request.path != "/ev" || request.status != 200) {
+            continue;
+        }
+        for (const auto& event : request.body.at("events")) {
+            arrived.push_back(IdentityOf(event));
+            EXPECT_TRUE(seen.insert(event.dump()).second) << "twice: " << event.dump();
+        }
+    }
+    EXPECT_EQ(handed.size(), refusedRun.eventsSent + healthyRun.eventsSent);
+    std::sort(handed.begin(), handed.end());
+    std::sort(arrived.begin(), arrived.end());
+    EXPECT_EQ(arrived, handed) << "what arrived is what both runs handed over, once each";
 }
 
 } // namespace
