@@ -146,6 +146,32 @@ TEST_F(CharacterTest, ALaunchAtTheLeftLiftThatTouchesTheCentreLiftGoesHomeOnItsO
     EXPECT_FALSE(character.IsGoingHome());
 }
 
+TEST_F(CharacterTest, ReachingHomeOrALiftFreesThePositionAndKeepsTheFigureUpright) {
+    // "All constraints" go except the rotation locks the template authors: without them a
+    // figure back in the pushing crowd, or in a cabin, tips over and lies in the queue.
+    using pulley::RigidbodyConstraints;
+    const auto rotationLocks = [](const Character& c) {
+        return c.Body()->Constraints() & RigidbodyConstraints::FreezeRotation;
+    };
+    const auto positionFreezes = [](const Character& c) {
+        return c.Body()->Constraints() & RigidbodyConstraints::FreezePosition;
+    };
+    Open(true);
+    Character& home = LaunchAt(0, SideToLaunch::Left, InputMode::Triple);
+    const RigidbodyConstraints authored = rotationLocks(home);
+    ASSERT_NE(authored, RigidbodyConstraints::None) << "the shipped figure is authored upright";
+    pulley::ComponentHooks::TriggerEnter(home, Volume(1)); // the wrong lift: home it goes
+    ASSERT_TRUE(scene.FramesUntil([&] { return InPool(home); }, 80));
+    EXPECT_EQ(positionFreezes(home), RigidbodyConstraints::None);
+    EXPECT_EQ(rotationLocks(home), authored);
+
+    Character& rider = LaunchAt(1, SideToLaunch::Center, InputMode::Triple);
+    pulley::ComponentHooks::TriggerEnter(rider, Volume(1));
+    ASSERT_TRUE(rider.IsInLift());
+    EXPECT_EQ(positionFreezes(rider), RigidbodyConstraints::None);
+    EXPECT_EQ(rotationLocks(rider), authored);
+}
+
 TEST_F(CharacterTest, AFlightLongerThanTwoSecondsGoesHomeAndRejoinsAtOnce) {
     Open(false);
     Character& character = scene.TakeFromPool();
