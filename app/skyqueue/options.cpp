@@ -40,8 +40,7 @@ CLI::Validator NumberFrom(double min, double max) {
             const auto [last, error] = std::from_chars(text.data(), end, value);
             if (text.empty() || error != std::errc() || last != end || !std::isfinite(value) ||
                 value < min || value > max) {
-                return fmt::format("expected a number from {:g} to {:g}, got '{}'", min, max,
-                                   text);
+                return fmt::format("expected a number from {:g} to {:g}, got '{}'", min, max, text);
             }
             return std::string();
         },

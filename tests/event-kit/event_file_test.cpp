@@ -320,8 +320,8 @@ TEST(EventFile, ClaimsOfHugeCountsAllocateNothing) {
         total = watch.TotalBytes();
     }
     EXPECT_EQ(message, "event file: slot 1 of the list is empty but within its count 2147483647");
-    EXPECT_LE(largest, 16 * bytes.size()) << "the largest allocation, for " << bytes.size()
-                                          << " bytes of input";
+    EXPECT_LE(largest, 16 * bytes.size())
+        << "the largest allocation, for " << bytes.size() << " bytes of input";
     EXPECT_LE(total, 64 * bytes.size()) << "all allocations together";
 }
 

@@ -297,8 +297,8 @@ TEST_F(CharacterTest, WithoutHairsNothingIsSwitchedOn) {
             EXPECT_EQ(renderer.PropertyBlock(), character.HairBlock());
         }
         for (std::size_t k = 0; k <= listed; ++k) {
-            EXPECT_GT(drawn[k], 0) << (k == listed ? "bald" : "style " + std::to_string(k))
-                                   << " never drawn";
+            EXPECT_GT(drawn[k], 0)
+                << (k == listed ? "bald" : "style " + std::to_string(k)) << " never drawn";
         }
     }
 }

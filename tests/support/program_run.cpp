@@ -1,6 +1,7 @@
 #include "tests/support/program_run.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace pulley::testing {
 
@@ -29,8 +29,7 @@ std::string Quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
-ProgramRun RunProgram(const std::string& program, const std::string& arguments,
-                      Streams streams) {
+ProgramRun RunProgram(const std::string& program, const std::string& arguments, Streams streams) {
     // Standard error apart goes to a file beside the pipe that carries standard output.
     std::string errorFile;
     if (streams == Streams::Apart) {

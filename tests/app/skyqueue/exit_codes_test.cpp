@@ -94,21 +94,17 @@ TEST_F(ExitCodes, EveryBadInputExitsWithItsCodeAndOneLine) {
          [this] { return "--settings " + File("settings.json", "{"); }, exit_codes::kBadInput,
          "settings.json"},
         {"a setting of the wrong type",
-         [this] {
-             return "--settings " + File("settings.json", R"({"AndroidSdkInt": "thirty"})");
-         },
+         [this] { return "--settings " + File("settings.json", R"({"AndroidSdkInt": "thirty"})"); },
          exit_codes::kBadInput, "AndroidSdkInt"},
-        {"a data folder that is a file",
-         [this] { return "--data-dir " + File("data-file", ""); }, exit_codes::kBadInput,
-         "data-file"},
+        {"a data folder that is a file", [this] { return "--data-dir " + File("data-file", ""); },
+         exit_codes::kBadInput, "data-file"},
         {"no content folder",
          [this] { return "--content " + Quoted((scratch.Path() / "none").string()); },
          exit_codes::kBadContent, "none"},
         {"a template that is not JSON",
          [this] {
-             return Content([](const fs::path& c) {
-                 std::ofstream(c / "templates/broken.json") << "{";
-             });
+             return Content(
+                 [](const fs::path& c) { std::ofstream(c / "templates/broken.json") << "{"; });
          },
          exit_codes::kBadContent, "broken.json"},
         {"a template ten thousand levels deep",
@@ -123,9 +119,8 @@ TEST_F(ExitCodes, EveryBadInputExitsWithItsCodeAndOneLine) {
          exit_codes::kBadContent, "first"},
         {"a materials file that is not JSON",
          [this] {
-             return Content([](const fs::path& c) {
-                 std::ofstream(c / "materials/game.json") << "{broken";
-             });
+             return Content(
+                 [](const fs::path& c) { std::ofstream(c / "materials/game.json") << "{broken"; });
          },
          exit_codes::kBadContent, "game.json"},
         {"a screenshot without a window", [] { return "--screenshot shot.png"; },

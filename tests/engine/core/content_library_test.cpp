@@ -589,8 +589,7 @@ TEST(ContentLibrary, ObjectsNestAtMostTheDocumentedDepth) {
          ChainPath(kMax - 199)},
         {"children an override adds below the deepest object of a copy",
          {Object("outer", R"({"root": {"template": "inner", "overrides": [{"path": ")" +
-                              ChainPath(199) + R"(", "children": [)" +
-                              Chain(kMax - 199) + "]}]}}"),
+                              ChainPath(199) + R"(", "children": [)" + Chain(kMax - 199) + "]}]}}"),
           inner},
          "templates/outer.json",
          ChainPath(kMax)},

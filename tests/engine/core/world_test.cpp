@@ -302,9 +302,9 @@ TEST(World, RemovalsAnOnDestroyAsksForFormAFurtherBatchInTheSameFrame) {
     step.Frame();
     EXPECT_FALSE(refB) << "asked for by A's OnDestroy: a second batch";
     EXPECT_FALSE(refC) << "asked for by B's OnDestroy: a third batch";
-    EXPECT_THAT(journal, ElementsAre("a:Update", "b:Update", "c:Update", "a:OnDisable",
-                                     "a:OnDestroy", "b:OnDisable", "b:OnDestroy", "c:OnDisable",
-                                     "c:OnDestroy"));
+    EXPECT_THAT(journal,
+                ElementsAre("a:Update", "b:Update", "c:Update", "a:OnDisable", "a:OnDestroy",
+                            "b:OnDisable", "b:OnDestroy", "c:OnDisable", "c:OnDestroy"));
     EXPECT_EQ(world.ObjectCount(), 0u);
 }
 
