@@ -23,12 +23,12 @@ UtcClockOfTheEngine(const pulley::Clock& clock, std::chrono::system_clock::time_
 
 void AddEngineServers(pulley::World& world, const pulley::Settings& settings,
                       const Options& options, pulley::FileSystem& files,
-                      const std::filesystem::path& dataFolder) {
+                      const std::filesystem::path& dataFolder,
+                      Talvo::PrototypeTemplate::GameCoordinatorPlatform coordinator) {
     pulley::NetSettings net;
     net.reachable = !options.offline;
     net.maxWaitPerFrameSeconds = options.realtime ? 0.0 : options.fixedDeltaSeconds;
-    Talvo::PrototypeTemplate::GameCoordinatorPlatform coordinator;
-    if (!options.realtime) {
+    if (!options.realtime && !coordinator.utcNow) {
         coordinator.utcNow =
             UtcClockOfTheEngine(world.GetClock(), std::chrono::system_clock::now());
     }

@@ -5,6 +5,7 @@
 #include "app/skyqueue/moment_watcher.h"
 #include "engine/core/world.h"
 #include "event-kit/event_drain.h"
+#include "template/coordination/game_coordinator_impl.h"
 #include "template/flow/demo_flow_manager.h"
 #include "template/flow/demo_graph.h"
 #include "template/flow/template_graph.h"
@@ -44,16 +45,32 @@ Talvo::Kit::EventKit::Drainable* Coordinator() {
     return dynamic_cast<Talvo::Kit::EventKit::Drainable*>(&TemplateGraph::GameCoordinator());
 }
 
+/// Events the run's sender still holds (in the event file for the next run); 0 without one.
+std::uint64_t EventsWaiting() {
+    if (!TemplateGraph::IsRegistered() || !TemplateGraph::IsInitDone()) {
+        return 0;
+    }
+    const auto* coordinator = dynamic_cast<const Talvo::PrototypeTemplate::GameCoordinatorImpl*>(
+        &TemplateGraph::GameCoordinator());
+    return coordinator != nullptr && coordinator->EventSender() != nullptr
+               ? coordinator->EventSender()->EventsWaiting()
+               : 0;
+}
+
 } // namespace
 
-int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary) {
+int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary,
+            pulley::FileSystem& dataFiles) {
     std::optional<GameSession> session;
     try {
-        session.emplace(options, [&](const LevelResult& level) {
-            if (options.levels || options.autoplay) {
-                out << LevelLine(level) << '\n' << std::flush;
-            }
-        });
+        session.emplace(
+            options,
+            [&](const LevelResult& level) {
+                if (options.levels || options.autoplay) {
+                    out << LevelLine(level) << '\n' << std::flush;
+                }
+            },
+            dataFiles);
     } catch (const StartError& e) {
         err << "skyqueue: " << e.what() << '\n';
         return e.ExitCode();
@@ -125,6 +142,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
     run.pingsSent = traffic.PingsSent();
     run.events = traffic.Events();
     run.drained = drained;
+    run.eventsWaiting = EventsWaiting();
 
     out << fmt::format("skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {}{})\n",
                        frontend.HasWindow() ? "window" : "headless", GameSession::kFirstScene,
@@ -145,8 +163,8 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
     }
     out << fmt::format("  frame time ms: mean {:.3f}, p50 {:.3f}, p99 {:.3f}, max {:.3f}\n",
                        run.frames.meanMs, run.frames.p50Ms, run.frames.p99Ms, run.frames.maxMs);
-    out << fmt::format("  events sent {}, pings sent {}{}\n", run.eventsSent, run.pingsSent,
-                       drained ? "" : " (some events were kept in the event file for next time)");
+    out << fmt::format("  events sent {}, pings sent {}, events waiting in the event file {}\n",
+                       run.eventsSent, run.pingsSent, run.eventsWaiting);
     out << fmt::format("  data folder {}, settings {}\n", session->DataFolder().string(),
                        session->SettingsPath() ? session->SettingsPath()->string()
                                                : std::string("none"));

@@ -14,7 +14,7 @@
 
 namespace skyqueue {
 
-GameSession::Setup GameSession::Prepare(const Options& options) {
+GameSession::Setup GameSession::Prepare(const Options& options, pulley::FileSystem& dataFiles) {
     // The command line refuses these already; a caller filling Options itself gets the same.
     if (!options.realtime &&
         !(std::isfinite(options.fixedDeltaSeconds) && options.fixedDeltaSeconds > 0.0)) {
@@ -23,16 +23,20 @@ GameSession::Setup GameSession::Prepare(const Options& options) {
     if (!(options.skill >= 0.0 && options.skill <= 1.0)) {
         throw StartError(exit_codes::kBadInput, "--skill is a number from 0 to 1");
     }
-    pulley::FileSystem& files = pulley::DefaultFileSystem();
     try {
-        Setup setup{pulley::Settings::Empty(), pulley::Settings::ChoosePath(options.settings), {}};
+        Setup setup{
+            pulley::Settings::Empty(), pulley::Settings::ChoosePath(options.settings), {}, nullptr};
         if (setup.settingsPath) {
-            setup.settings = pulley::Settings::LoadFile(files, *setup.settingsPath);
+            setup.settings =
+                pulley::Settings::LoadFile(pulley::DefaultFileSystem(), *setup.settingsPath);
         }
         setup.dataFolder = pulley::ResolveDataFolder(options.dataDir);
-        pulley::EnsureFolder(files, setup.dataFolder);
+        pulley::EnsureFolder(dataFiles, setup.dataFolder);
+        if (options.eventJournal) {
+            setup.journal = std::make_shared<EventJournal>(*options.eventJournal);
+        }
         if (options.startLevel) {
-            WriteSavedLevel(pulley::PersistentDataFolder(files, setup.dataFolder),
+            WriteSavedLevel(pulley::PersistentDataFolder(dataFiles, setup.dataFolder),
                             *options.startLevel - 1);
         }
         return setup;
@@ -42,9 +46,10 @@ GameSession::Setup GameSession::Prepare(const Options& options) {
 }
 
 GameSession::GameSession(const Options& options,
-                         std::function<void(const LevelResult&)> onLevelEnded)
+                         std::function<void(const LevelResult&)> onLevelEnded,
+                         pulley::FileSystem& dataFiles)
     : _quiet(options.quiet ? std::make_unique<QuietLog>() : nullptr)
-    , _setup(Prepare(options))
+    , _setup(Prepare(options, dataFiles))
     , _content(_registry)
     , _world(pulley::WorldSettings{options.seed}) {
     pulley::FileSystem& files = pulley::DefaultFileSystem();
@@ -55,7 +60,15 @@ GameSession::GameSession(const Options& options,
         throw StartError(exit_codes::kBadContent, e.what());
     }
     try {
-        AddEngineServers(_world, _setup.settings, options, files, _setup.dataFolder);
+        Talvo::PrototypeTemplate::GameCoordinatorPlatform coordinator;
+        if (_setup.journal) {
+            coordinator.eventJournal =
+                [journal = _setup.journal](const Talvo::Kit::EventKit::Event& event) {
+                    journal->Append(event);
+                };
+        }
+        AddEngineServers(_world, _setup.settings, options, dataFiles, _setup.dataFolder,
+                         std::move(coordinator));
     } catch (const pulley::SettingsError& e) { // a setting of the wrong type
         throw StartError(exit_codes::kBadInput, e.what());
     } catch (const std::exception& e) {
@@ -75,7 +88,7 @@ GameSession::GameSession(const Options& options,
         _player.emplace(_world, _frontend->Script(), PlayerSkill::FromSkill(options.skill),
                         options.seed);
     }
-    _levels.emplace(_world, pulley::PersistentDataFolder(files, _setup.dataFolder),
+    _levels.emplace(_world, pulley::PersistentDataFolder(dataFiles, _setup.dataFolder),
                     std::move(onLevelEnded));
     _traffic.emplace(_world);
     if (pulley::DebugPanel* panel = _frontend->Panel()) {

@@ -151,6 +151,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exit
     app.add_option("--level", options.startLevel,
                    "Start at level N (1 = the first): sets the saved level in the data folder")
         ->check(CLI::Range(1, 100000));
+    app.add_option("--event-journal", options.eventJournal,
+                   "Append every event handed to the event sender to this file, one JSON line "
+                   "each, synced before it can be posted (for soak runs)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) { // --help

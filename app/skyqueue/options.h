@@ -55,6 +55,8 @@ struct Options {
     /// Starts at this level, counted as the screen shows it (1 = the first): the progress file
     /// in the data folder is set to it before the game reads it.
     std::optional<int> startLevel;
+    /// Appends every event handed to the event sender to this file (event_journal.h).
+    std::optional<std::string> eventJournal;
 };
 
 /// "540x960" as (540, 960); nullopt unless both sides are whole numbers from 16 to 8192.

@@ -53,6 +53,9 @@ struct RunSummary {
     std::uint64_t eventsSent = 0;
     /// Session pings seen going out.
     std::uint64_t pingsSent = 0;
+    /// Events neither delivered nor refused when the run ended: kept in the event file for the
+    /// next run.
+    std::uint64_t eventsWaiting = 0;
     /// The events in the order they were handed over (the first, "application_start", is counted
     /// but not listed: it goes out inside the coordinator's start-up).
     std::vector<SentEvent> events;
@@ -68,7 +71,7 @@ std::string LevelLine(const LevelResult& level);
 
 /// {"levels": [{"level", "template", "result" ("win" | "lose"), "stars", "delivered", "needed",
 /// "crowd", "seconds"}], "frames": {"mean_ms", "p50_ms", "p99_ms", "max_ms"}, "events_sent",
-/// "pings_sent"}, compact; seconds and milliseconds rounded to thousandths.
+/// "pings_sent", "events_waiting"}, compact; seconds and milliseconds rounded to thousandths.
 std::string ReportJson(const RunSummary& summary);
 
 } // namespace skyqueue

@@ -140,6 +140,9 @@ TEST(EventFile, ReadsWhatTheRuntimeMayAlsoWrite) {
         f = {};
         f.outOfOrder = true;
         c.emplace_back("objects out of breadth-first order", f);
+        f = {};
+        f.extra = [](NrbfWriter& w) { w.WriteBinaryLibrary(4, kLibrary); };
+        c.emplace_back("a second library record", f);
         return c;
     }();
     for (const auto& [why, foreign] : cases) {

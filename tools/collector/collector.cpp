@@ -7,6 +7,7 @@
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 namespace skyqueue::collector {
 
@@ -24,6 +25,10 @@ Collector::Collector(CollectorSettings settings)
         std::vector<std::pair<std::string, std::string>> headers(request.headers.begin(),
                                                                  request.headers.end());
         Record(request.method, request.path, headers, request.body, status);
+        if (_settings.answerDelaySeconds > 0.0) {
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(_settings.answerDelaySeconds));
+        }
         response.status = status;
         response.set_content(status == 200 ? "{}" : "{\"error\":\"collector was told to fail\"}",
                              "application/json");

@@ -26,6 +26,9 @@ struct CollectorSettings {
     /// The first N requests get `failureStatus` instead of 200.
     int failFirst = 0;
     int failureStatus = 503;
+    /// Seconds each request is held (recorded first) before it is answered: uploads stay in
+    /// flight that long, for soak runs that kill the game during one.
+    double answerDelaySeconds = 0.0;
     /// Print each request to this stream (nullptr: quiet).
     std::ostream* log = nullptr;
 };

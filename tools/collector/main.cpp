@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
     app.add_option("--status", settings.failureStatus, "Status for the failing requests")
         ->check(CLI::Range(400, 599))
         ->capture_default_str();
+    app.add_option("--delay", settings.answerDelaySeconds,
+                   "Seconds each request is held before it is answered")
+        ->check(CLI::Range(0.0, 60.0));
     CLI11_PARSE(app, argc, argv);
 
     try {

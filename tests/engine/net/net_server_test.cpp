@@ -78,14 +78,15 @@ TEST_F(NetServerTest, PostsTheBodyWithExactlyTheHeadersGivenInOrder) {
     EXPECT_EQ(got.Header("Content-Length"), "16") << "UTF-8 bytes: \"caf\" + 2-byte e-acute";
 }
 
-TEST_F(NetServerTest, AStatusOf400OrMoreIsAnHttpErrorWithTheStatusLine) {
+TEST_F(NetServerTest, AStatusOutside2xxIsAnHttpErrorWithTheStatusLine) {
     struct Case {
         int status;
         const char* reason;
         bool httpError;
     };
     for (const Case& c : {Case{404, "Not Found", true}, Case{503, "Service Unavailable", true},
-                          Case{399, "Odd", false}, Case{204, "No Content", false}}) {
+                          Case{399, "Odd", true}, Case{304, "Not Modified", true},
+                          Case{204, "No Content", false}, Case{299, "Odd", false}}) {
         LoopbackHttpServer server([&](const RecordedRequest&) {
             return CannedResponse::With(c.status, c.reason, "body");
         });
@@ -98,6 +99,54 @@ TEST_F(NetServerTest, AStatusOf400OrMoreIsAnHttpErrorWithTheStatusLine) {
         EXPECT_EQ(request->ErrorText(),
                   c.httpError ? "HTTP/1.1 " + std::to_string(c.status) + " " + c.reason : "");
     }
+}
+
+TEST_F(NetServerTest, ARedirectIsNotFollowed) {
+    // The 302 names a path the server would accept; the request stops at the 302 all the same.
+    LoopbackHttpServer server([](const RecordedRequest& got) {
+        if (got.target == "/moved") {
+            return CannedResponse::With(200, "OK", "taken");
+        }
+        CannedResponse response = CannedResponse::With(302, "Found");
+        response.headers.emplace_back("Location", "/moved");
+        return response;
+    });
+    auto request = std::make_shared<HttpRequest>("POST", server.Url("/ev"));
+    request->SetBody("{}");
+    net.Send(request);
+    RunUntilDone(*request);
+    EXPECT_EQ(request->StatusCode(), 302);
+    EXPECT_TRUE(request->HasHttpError());
+    EXPECT_EQ(request->ErrorText(), "HTTP/1.1 302 Found");
+    step.Frames(5);
+    EXPECT_EQ(server.RequestCount(), 1u) << "nothing was sent to /moved";
+}
+
+TEST_F(NetServerTest, AResponseBodyIsCappedAtOneMebibyte) {
+    const std::string atTheLimit(std::size_t{1} << 20, 'b');
+    LoopbackHttpServer server([&](const RecordedRequest& got) {
+        if (got.target == "/endless") {
+            CannedResponse response = CannedResponse::With(200, "OK");
+            response.endlessBody = true;
+            return response;
+        }
+        return CannedResponse::With(200, "OK", atTheLimit);
+    });
+    auto full = std::make_shared<HttpRequest>("POST", server.Url("/full"));
+    net.Send(full);
+    RunUntilDone(*full);
+    EXPECT_FALSE(full->HasNetworkError()) << full->ErrorText();
+    EXPECT_EQ(full->ResponseText().size(), atTheLimit.size()) << "exactly the limit is taken";
+
+    auto endless = std::make_shared<HttpRequest>("POST", server.Url("/endless"));
+    net.Send(endless);
+    RunUntilDone(*endless);
+    EXPECT_TRUE(endless->HasNetworkError());
+    EXPECT_FALSE(endless->HasHttpError());
+    EXPECT_EQ(endless->StatusCode(), 0);
+    EXPECT_EQ(endless->ErrorText(), "Response body longer than 1048576 bytes");
+    EXPECT_TRUE(endless->ResponseText().empty()) << "the part that came is not kept";
+    EXPECT_EQ(net.InFlightCount(), 0u);
 }
 
 TEST_F(NetServerTest, NoResponseIsANetworkError) {

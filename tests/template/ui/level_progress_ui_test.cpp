@@ -63,11 +63,11 @@ TEST_F(LevelProgressUITest, ALevelUpRewritesBothNumbersAndEmptiesTheBar) {
     EXPECT_EQ(Text("Current"), "5");
 }
 
-TEST_F(LevelProgressUITest, TheNumbersWrapAtTheTopOfTheCounterRange) {
-    level.SetLevel(2147483646);
+TEST_F(LevelProgressUITest, TheNumbersAtTheTopOfTheCounterRangeGoOnCounting) {
+    level.SetLevel(2147483647);
     display.Init(&level);
-    EXPECT_EQ(Text("Current"), "2147483647");
-    EXPECT_EQ(Text("Next"), "-2147483648") << "32-bit wrap, as the counter's own arithmetic";
+    EXPECT_EQ(Text("Current"), "2147483648");
+    EXPECT_EQ(Text("Next"), "2147483649") << "no negative level number on the screen";
 }
 
 TEST_F(LevelProgressUITest, ANullLevelIsRefusedBeforeAnythingChanges) {

@@ -22,13 +22,14 @@ struct CollectorRun : ::testing::Test {
     std::thread serving;
     int port = 0;
 
-    void Start(int failFirst = 0, int status = 503) {
+    void Start(int failFirst = 0, int status = 503, double delaySeconds = 0.0) {
         std::filesystem::remove(file);
         CollectorSettings settings;
         settings.port = 0;
         settings.outputFile = file.string();
         settings.failFirst = failFirst;
         settings.failureStatus = status;
+        settings.answerDelaySeconds = delaySeconds;
         settings.log = &printed;
         collector = std::make_unique<Collector>(settings);
         port = collector->Bind();
@@ -95,6 +96,27 @@ TEST_F(CollectorRun, AnswersTheFirstRequestsWithTheFailureStatus) {
     EXPECT_EQ(Post("/ev", "{}"), 503);
     EXPECT_EQ(Post("/ev", "{}"), 200);
     EXPECT_EQ(collector->RequestCount(), 3u);
+}
+
+TEST_F(CollectorRun, ADelayHoldsTheAnswerAfterTheRequestIsKept) {
+    Start(0, 503, 0.5);
+    pulley::World world;
+    pulley::testing::Stepper step(world, 0.02);
+    auto& net = world.EmplaceServer<pulley::NetServer>(world, pulley::NetSettings{0.02});
+    auto request = std::make_shared<pulley::HttpRequest>(
+        "POST", "http://127.0.0.1:" + std::to_string(port) + "/ev");
+    request->SetBody("{}");
+    net.Send(request);
+    for (int i = 0; i < 500 && collector->RequestCount() == 0; ++i) {
+        step.Frame();
+    }
+    ASSERT_EQ(collector->RequestCount(), 1u);
+    EXPECT_EQ(Lines().size(), 1u) << "kept before it is answered";
+    EXPECT_FALSE(request->IsDone()) << "held";
+    for (int i = 0; i < 500 && !request->IsDone(); ++i) {
+        step.Frame();
+    }
+    EXPECT_EQ(request->StatusCode(), 200);
 }
 
 TEST_F(CollectorRun, OtherPathsAreNotFound) {
