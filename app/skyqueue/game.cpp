@@ -1,5 +1,6 @@
 #include "app/skyqueue/game.h"
 
+#include "app/skyqueue/exit_codes.h"
 #include "app/skyqueue/game_session.h"
 #include "app/skyqueue/moment_watcher.h"
 #include "engine/core/world.h"
@@ -90,12 +91,12 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
             : options.frames.value_or(frontend.HasWindow() || options.levels || moment
                                           ? INT64_MAX
                                           : kDefaultHeadlessFrames);
-    int exitCode = 0;
+    int exitCode = exit_codes::kDone;
     for (std::int64_t frame = 0; frame < frames && !frontend.QuitRequested(); ++frame) {
         stepFrame();
         if (frame == 0 && !GameStarted()) {
             err << "skyqueue: the game did not start (its start-up error is in the log above)\n";
-            exitCode = 6;
+            exitCode = exit_codes::kGameDidNotStart;
             break;
         }
         if (moment && moment->AfterFrame()) {
@@ -115,18 +116,18 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
                 kLevelTimeLimitSeconds * static_cast<double>(levels.Levels().size())) {
             err << fmt::format("skyqueue: level {} did not end within {:.0f} s of game time\n",
                                levels.Levels().back().level, kLevelTimeLimitSeconds);
-            exitCode = 7;
+            exitCode = exit_codes::kLevelDidNotEnd;
             break;
         }
     }
-    if (moment && !moment->Settled() && exitCode == 0) {
+    if (moment && !moment->Settled() && exitCode == exit_codes::kDone) {
         err << fmt::format("skyqueue: the moment '{}' did not come in {} frames\n",
                            MomentName(*options.screenshotMoment), world.GetClock().FrameCount());
-        return 9;
+        return exit_codes::kMomentDidNotCome;
     }
     if (options.screenshot && !frontend.SaveScreenshot(*options.screenshot)) {
         err << "skyqueue: cannot write the screenshot " << *options.screenshot << '\n';
-        return 5;
+        return exit_codes::kScreenshotNotWritten;
     }
 
     // The events of the run go to the network before the program ends (bounded).
@@ -176,7 +177,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
         report << ReportJson(run) << '\n';
         if (!report) {
             err << "skyqueue: cannot write the report " << *options.report << '\n';
-            exitCode = exitCode == 0 ? 8 : exitCode;
+            exitCode = exitCode == exit_codes::kDone ? exit_codes::kReportNotWritten : exitCode;
         }
     }
     if (summary != nullptr) {

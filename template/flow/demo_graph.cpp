@@ -50,6 +50,8 @@ void DemoGraph::OnDestroy() {
         return;
     }
     _instance.Reset();
+    // The services went with the instance: a graph registered later (a new world, in tests and
+    // tools that run several in one process) builds its own and must not answer before its Init.
     _initDone = false;
 }
 
