@@ -1,5 +1,6 @@
 #include "app/skyqueue/game.h"
 
+#include "app/skyqueue/exit_codes.h"
 #include "app/skyqueue/game_session.h"
 #include "app/skyqueue/give_up_rule.h"
 #include "app/skyqueue/moment_watcher.h"
@@ -68,7 +69,8 @@ std::uint64_t EventsWaiting() {
 
 } // namespace
 
-int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary) {
+int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary,
+            pulley::FileSystem& dataFiles) {
     const bool playsLevels = options.levels || options.lastLevel;
     std::optional<GiveUpRule> giveUp;
     if (options.giveUpAfter) {
@@ -76,14 +78,17 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
     }
     std::optional<GameSession> session;
     try {
-        session.emplace(options, [&](const LevelResult& level) {
-            if (playsLevels || options.autoplay) {
-                out << LevelLine(level) << '\n' << std::flush;
-            }
-            if (giveUp) {
-                giveUp->LevelEnded(level);
-            }
-        });
+        session.emplace(
+            options,
+            [&](const LevelResult& level) {
+                if (playsLevels || options.autoplay) {
+                    out << LevelLine(level) << '\n' << std::flush;
+                }
+                if (giveUp) {
+                    giveUp->LevelEnded(level);
+                }
+            },
+            dataFiles);
     } catch (const StartError& e) {
         err << "skyqueue: " << e.what() << '\n';
         return e.ExitCode();
@@ -104,16 +109,19 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
             : options.frames.value_or(frontend.HasWindow() || playsLevels || moment
                                           ? INT64_MAX
                                           : kDefaultHeadlessFrames);
-    int exitCode = 0;
+    int exitCode = exit_codes::kDone;
     for (std::int64_t frame = 0; frame < frames && !frontend.QuitRequested(); ++frame) {
         stepFrame();
         if (frame == 0 && !GameStarted()) {
             err << "skyqueue: the game did not start (its start-up error is in the log above)\n";
-            exitCode = 6;
+            exitCode = exit_codes::kGameDidNotStart;
             break;
         }
         if (moment && moment->AfterFrame()) {
             break;
+        }
+        if (moment && moment->Seen() && IsEndWindow(*options.screenshotMoment)) {
+            session->HoldPlayer(); // the window's result plays out before the shot, untapped
         }
         if (moment && world.GetClock().TimeAsDouble() > kLevelTimeLimitSeconds) {
             break;
@@ -132,18 +140,18 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
                 kLevelTimeLimitSeconds * static_cast<double>(levels.Levels().size())) {
             err << fmt::format("skyqueue: level {} did not end within {:.0f} s of game time\n",
                                levels.Levels().back().level, kLevelTimeLimitSeconds);
-            exitCode = 7;
+            exitCode = exit_codes::kLevelDidNotEnd;
             break;
         }
     }
-    if (moment && !moment->Settled() && exitCode == 0) {
+    if (moment && !moment->Settled() && exitCode == exit_codes::kDone) {
         err << fmt::format("skyqueue: the moment '{}' did not come in {} frames\n",
                            MomentName(*options.screenshotMoment), world.GetClock().FrameCount());
-        return 9;
+        return exit_codes::kMomentDidNotCome;
     }
     if (options.screenshot && !frontend.SaveScreenshot(*options.screenshot)) {
         err << "skyqueue: cannot write the screenshot " << *options.screenshot << '\n';
-        return 5;
+        return exit_codes::kScreenshotNotWritten;
     }
 
     // The events of the run go to the network before the program ends (bounded).
@@ -198,7 +206,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
         report << ReportJson(run) << '\n';
         if (!report) {
             err << "skyqueue: cannot write the report " << *options.report << '\n';
-            exitCode = exitCode == 0 ? 8 : exitCode;
+            exitCode = exitCode == exit_codes::kDone ? exit_codes::kReportNotWritten : exitCode;
         }
     }
     if (summary != nullptr) {

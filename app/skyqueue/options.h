@@ -4,6 +4,7 @@
 #include "app/skyqueue/moment.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,7 +68,11 @@ struct Options {
 /// "540x960" as (540, 960); nullopt unless both sides are whole numbers from 16 to 8192.
 std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text);
 
-/// Parses argv. Returns nullopt after printing help or a usage error; `exitCode` says which.
+/// Parses argv. Returns nullopt after printing the help to `out` (exitCode 0) or a usage error
+/// to `err` as one line (exitCode 2, exit_codes::kBadInput).
+std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exitCode,
+                                    std::ostream& out, std::ostream& err);
+/// The same, printing to the standard streams.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exitCode);
 
 } // namespace skyqueue

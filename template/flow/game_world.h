@@ -23,9 +23,9 @@ void RegisterGameTypes(pulley::ComponentRegistry& registry);
 /// Adds the game's servers to a fresh world: input, network (`net`), physics, tweens,
 /// animation, render, interface, device and advertising identifier (both reading `settings`),
 /// debug options, and the prototype platform with the save folder, the build's keys and
-/// endpoints and what the game coordinator is given (`coordinator`). The animation server comes
-/// before the render server so trails see animated placement. `settings` and the folder's file
-/// system must outlive the world.
+/// endpoints and what the game coordinator is given (`coordinator`: its SDKs and clocks). The
+/// animation server comes before the render server so trails see animated placement. `settings`
+/// and the folder's file system must outlive the world.
 void AddGameServers(pulley::World& world, const pulley::Settings& settings, pulley::NetSettings net,
                     pulley::PersistentDataFolder dataFolder, GameCoordinatorConstants constants,
                     GameCoordinatorPlatform coordinator = {});
