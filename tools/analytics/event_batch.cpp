@@ -135,7 +135,7 @@ std::vector<EventRow> ParseEventBatch(std::string_view body) {
     Json document;
     try {
         document = Json::parse(body, watch);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) { // a syntax error, or a number out of range
         std::string message = error.what();
         if (const std::size_t tag = message.find("] "); tag != std::string::npos) {
             message.erase(0, tag + 2);

@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadBody{"Empty", "", "not valid JSON"},
         BadBody{"Truncated", R"({"events":[{"event_type":"st)", "not valid JSON"},
         BadBody{"NotUtf8", "{\"events\":[{\"event_type\":\"\xff\"}]}", "not valid JSON"},
+        BadBody{"NumberOutOfRange", R"({"events":[],"x":1e99999})", "not valid JSON"},
         BadBody{"Array", "[]", "must be a JSON object"},
         BadBody{"NoEvents", R"({"batch":[]})", "no \"events\" member"},
         BadBody{"ExtraMember", R"({"events":[],"more":1})", "only member"},
