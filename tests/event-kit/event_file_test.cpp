@@ -2,7 +2,7 @@
 #include "engine/core/nrbf_writer.h"
 #include "event-kit/event_file.h"
 #include "tests/event-kit/event_file_samples.h"
-#include "tests/support/allocation_watch.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -302,7 +302,7 @@ TEST(EventFile, ClaimsOfHugeCountsAllocateNothing) {
     // _size 2^31 - 1 over an array of that length: one event, then one run of nulls. Refused
     // (an empty slot within the count) without reserving room for the claimed events, which
     // would take 48 GiB: what the decoder asks of the heap stays in proportion to the bytes.
-    if (!pulley::testing::AllocationWatch::Available()) {
+    if (!pulley::testing::AllocationCounter::Available()) {
         GTEST_SKIP() << "allocations are counted only in the sanitized test configuration";
     }
     Foreign f;
@@ -313,14 +313,14 @@ TEST(EventFile, ClaimsOfHugeCountsAllocateNothing) {
     std::size_t largest = 0;
     std::size_t total = 0;
     {
-        pulley::testing::AllocationWatch watch;
+        pulley::testing::AllocationCounter counter;
         try {
             EventFile::Decode(bytes);
         } catch (const NrbfFormatError& error) {
             message = error.what();
         }
-        largest = watch.LargestBytes();
-        total = watch.TotalBytes();
+        largest = counter.LargestAllocationBytes();
+        total = counter.AllocatedBytes();
     }
     EXPECT_EQ(message, "event file: slot 1 of the list is empty but within its count 2147483647");
     EXPECT_LE(largest, 16 * bytes.size())
