@@ -2,7 +2,6 @@
 
 #include "app/skyqueue/traffic_counter.h"
 #include "engine/audio/audio_server.h"
-#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/device_server.h"
 #include "engine/platform/sdl/debug_panel.h"
@@ -48,16 +47,12 @@ bool SetHapticsOn(bool on) {
     if (!DemoGraph::IsInitDone()) {
         return false;
     }
+    // A choice that cannot be saved is kept for this run; the store warns about it.
     auto& haptics = DemoGraph::HapticManager();
-    try {
-        if (on) {
-            haptics.EnableHaptic();
-        } else {
-            haptics.DisableHaptic();
-        }
-    } catch (const std::exception& e) {
-        // The switch has happened; only remembering it for the next run failed.
-        pulley::Log::Warning(std::string("the haptics choice was not saved: ") + e.what());
+    if (on) {
+        haptics.EnableHaptic();
+    } else {
+        haptics.DisableHaptic();
     }
     return true;
 }
@@ -66,15 +61,12 @@ bool SetSoundOn(bool on) {
     if (!DemoGraph::IsInitDone()) {
         return false;
     }
+    // A choice that cannot be saved is kept for this run; the store warns about it.
     auto& sound = DemoGraph::SoundManager();
-    try {
-        if (on) {
-            sound.EnableSound();
-        } else {
-            sound.DisableSound();
-        }
-    } catch (const std::exception& e) {
-        pulley::Log::Warning(std::string("the sound choice was not saved: ") + e.what());
+    if (on) {
+        sound.EnableSound();
+    } else {
+        sound.DisableSound();
     }
     return true;
 }

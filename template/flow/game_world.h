@@ -25,9 +25,9 @@ void RegisterGameTypes(pulley::ComponentRegistry& registry);
 /// animation, render, interface, device and advertising identifier (both reading `settings`),
 /// audio (`audio`: where its sounds are read; by default none, every sound silent), debug
 /// options, and the prototype platform with the save folder, the build's keys and endpoints and
-/// what the game coordinator is given (`coordinator`). The animation server comes before the
-/// render server so trails see animated placement. `settings` and the file systems of the
-/// folder and of `audio` must outlive the world.
+/// what the game coordinator is given (`coordinator`: its SDKs and clocks). The animation server
+/// comes before the render server so trails see animated placement. `settings` and the file
+/// systems of the folder and of `audio` must outlive the world.
 void AddGameServers(pulley::World& world, const pulley::Settings& settings, pulley::NetSettings net,
                     pulley::PersistentDataFolder dataFolder, GameCoordinatorConstants constants,
                     GameCoordinatorPlatform coordinator = {},

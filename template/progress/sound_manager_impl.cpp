@@ -1,7 +1,8 @@
 #include "template/progress/sound_manager_impl.h"
 
-#include "engine/core/log.h"
+#include "template/progress/saved_value.h"
 
+#include <optional>
 #include <string>
 
 namespace Talvo::PrototypeTemplate {
@@ -11,15 +12,9 @@ SoundManagerImpl::SoundManagerImpl(pulley::AudioServer& audio, pulley::Persisten
     : _audio(&audio)
     , _soundDataManager(
           std::make_unique<DataManagerImpl>(std::string(SoundDataFileName), std::move(folder))) {
-    const std::string key(SoundOnKey);
-    if (_soundDataManager->HasData(key)) {
-        try {
-            _isSoundOn = pulley::ConvertToBoolean(_soundDataManager->GetData(key));
-        } catch (const pulley::StoreConversionError& e) {
-            pulley::Log::Warning(std::string("The sound setting in '") + _soundDataManager->Path() +
-                                 "' is not a boolean (" + e.what() + "); sound is on");
-        }
-    }
+    const std::optional<bool> saved = detail::ReadSavedValue(
+        _soundDataManager.get(), std::string(SoundOnKey), pulley::ConvertToBoolean);
+    _isSoundOn = saved.value_or(true);
     _audio->SetMuted(!_isSoundOn);
     for (const std::string_view sound : sounds) {
         _audio->Load(sound);

@@ -3,7 +3,8 @@
 // made, so a missing or damaged file is warned about once at start-up rather than in play.
 //
 // The store is written only when the player switches (atomically, like every store), so a player
-// who never touches the switch has no "sound_data.data".
+// who never touches the switch has no "sound_data.data". A save that fails keeps the choice in
+// memory for the run, as every store does (DataManagerImpl).
 #pragma once
 
 #include "engine/audio/audio_server.h"
@@ -23,17 +24,16 @@ public:
     static constexpr std::string_view SoundOnKey = "sound_on";
 
     /// Opens the store (a damaged file is moved aside by it, and sound is on), applies the saved
-    /// choice (on when none is saved, or when the saved value is not a boolean, with a warning)
-    /// and loads `sounds` through `audio`, which must outlive this object.
+    /// choice (on when none is saved, or when the saved value is not a boolean or number: the
+    /// store sets it aside) and loads `sounds` through `audio`, which must outlive this object.
     SoundManagerImpl(pulley::AudioServer& audio, pulley::PersistentDataFolder folder,
                      std::span<const std::string_view> sounds);
 
     bool IsSoundOn() const override { return _isSoundOn; }
-    /// Switches sound on and saves the choice; a failing save throws pulley::FileError after
-    /// the switch.
+    /// Switches sound on and saves the choice (kept in memory when the save fails).
     void EnableSound() override;
-    /// Switches sound off (the audio server is muted) and saves the choice; a failing save
-    /// throws after the switch.
+    /// Switches sound off (the audio server is muted) and saves the choice (kept in memory when
+    /// the save fails).
     void DisableSound() override;
     void PlaySound(std::string_view sound, pulley::PlayParams params = {}) override;
 

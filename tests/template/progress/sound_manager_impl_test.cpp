@@ -80,13 +80,21 @@ TEST_F(SoundTest, ASavedOffMutesFromTheStart) {
     EXPECT_TRUE(audio->Recorder().Records().empty());
 }
 
-TEST_F(SoundTest, ASavedValueThatIsNotABooleanLeavesSoundOnWithAWarning) {
+TEST_F(SoundTest, ASavedValueThatIsNotABooleanIsSetAsideAndSoundIsOn) {
     data.Put("sound_data.data", R"({"sound_on":"loud"})");
     auto sound = Make();
     EXPECT_TRUE(sound->IsSoundOn());
+    EXPECT_FALSE(audio->IsMuted());
     ASSERT_EQ(log.Count(pulley::LogLevel::Warning), 1u);
-    EXPECT_THAT(log.Lines().back().text, ::testing::HasSubstr("is not a boolean"));
-    EXPECT_EQ(data.Read("sound_data.data"), R"({"sound_on":"loud"})") << "left as it is";
+    EXPECT_THAT(log.Lines().back().text, ::testing::HasSubstr("sound_on"));
+    EXPECT_EQ(data.Read("sound_data.data.corrupt"), R"({"sound_on":"loud"})") << "nothing is lost";
+}
+
+TEST_F(SoundTest, ANumberSavedForTheChoiceConvertsToABoolean) {
+    data.Put("sound_data.data", R"({"sound_on":0})");
+    EXPECT_FALSE(Make()->IsSoundOn());
+    data.Put("sound_data.data", R"({"sound_on":1})");
+    EXPECT_TRUE(Make()->IsSoundOn());
 }
 
 TEST_F(SoundTest, ADamagedStoreIsSetAsideAndSoundIsOn) {
@@ -98,13 +106,19 @@ TEST_F(SoundTest, ADamagedStoreIsSetAsideAndSoundIsOn) {
     EXPECT_EQ(data.Read("sound_data.data"), R"({"sound_on":false})");
 }
 
-TEST_F(SoundTest, ASwitchThatCannotBeSavedStillSwitchesAndReportsTheFailure) {
+TEST_F(SoundTest, ASwitchThatCannotBeSavedHoldsForTheRunAndIsSavedByTheNextSwitch) {
     auto sound = Make();
     data.files.SetReadOnly(testing::kDataFolder, true);
-    EXPECT_THROW(sound->DisableSound(), pulley::FileError);
+    EXPECT_NO_THROW(sound->DisableSound());
     EXPECT_FALSE(sound->IsSoundOn());
     EXPECT_TRUE(audio->IsMuted());
     EXPECT_EQ(data.Read("sound_data.data"), std::nullopt);
+    ASSERT_EQ(log.Count(pulley::LogLevel::Warning), 1u);
+    EXPECT_THAT(log.Lines().back().text, ::testing::HasSubstr("sound_data.data cannot be written"));
+    data.files.SetReadOnly(testing::kDataFolder, false);
+    sound->EnableSound();
+    sound->DisableSound();
+    EXPECT_EQ(data.Read("sound_data.data"), R"({"sound_on":false})");
 }
 
 TEST_F(SoundTest, AMissingSoundIsWarnedAboutOnceWhenMadeAndStaysSilent) {
