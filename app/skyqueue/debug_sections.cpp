@@ -117,7 +117,6 @@ DebugSections::DebugSections(pulley::World& world, pulley::DebugPanel& panel,
     , _pulses(kPulsesKept) {
     _sectionIds.push_back(_panel.AddSection("Game", [this] { DrawGame(); }));
     _sectionIds.push_back(_panel.AddSection("Haptics", [this] { DrawHaptics(); }));
-    _sectionIds.push_back(_panel.AddSection("Sound", [this] { DrawSound(); }));
     _sectionIds.push_back(_panel.AddSection("Events", [this] { DrawEvents(); }));
 }
 
@@ -145,9 +144,16 @@ void DebugSections::DrawGame() {
     if (ImGui::Checkbox("Haptics", &on)) {
         SetHapticsOn(on);
     }
+    // On one line, the details folded: a phone-sized window has no room to spare.
+    ImGui::SameLine();
     bool soundOn = game.soundOn;
     if (ImGui::Checkbox("Sound", &soundOn)) {
         SetSoundOn(soundOn);
+    }
+    ImGui::SameLine();
+    if (ImGui::TreeNode("output")) {
+        DrawSound();
+        ImGui::TreePop();
     }
 }
 

@@ -1,8 +1,8 @@
 // DebugSections: the game's own sections of the window's debug panel: "Game" (the level's number
-// and template, the currency, and the player's haptics and sound switches), "Haptics" (the
-// latest requests the haptics device played), "Sound" (the output, the master volume and the
-// latest sounds started) and "Events" (how many events the run handed to the event sender, and
-// the latest types).
+// and template, the currency, the player's haptics and sound switches, and, folded beside the
+// latter, the sound output, the master volume and the latest sounds started), "Haptics" (the
+// latest requests the haptics device played) and "Events" (how many events the run handed to the
+// event sender, and the latest types).
 //
 // What the sections show is read into plain readouts (ReadGame, ReadSound, ReadEvents, the
 // PulseLog), so it is testable without drawing; the sections only lay those out with Dear ImGui.
