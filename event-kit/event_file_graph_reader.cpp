@@ -254,8 +254,9 @@ void Decoder::DecodeMap(const NrbfObjectRecord& map) {
         Fail(fmt::format("map {} has HashSize {} for {} entries", map.id, hashSize, array.length));
     }
     EventFields& fields = _events.back();
-    fields.reserve(array.elements.size());
-    for (const NrbfValue& element : array.elements) {
+    const auto entries = _graph.Elements(array);
+    fields.reserve(entries.size());
+    for (const NrbfValue& element : entries) {
         if (element.kind != NrbfValueKind::Reference) {
             Fail(fmt::format("map {} has an empty entry", map.id));
         }
@@ -342,9 +343,10 @@ std::vector<EventFields> Decoder::Decode() {
         Fail(fmt::format("the list counts {} events in {} slots", size, array.length));
     }
     // Bounded by the elements read, not by the count the file claims.
-    _events.reserve(std::min(static_cast<std::size_t>(size), array.elements.size()));
+    const auto elements = _graph.Elements(array);
+    _events.reserve(std::min(static_cast<std::size_t>(size), elements.size()));
     std::int64_t slot = 0;
-    for (const NrbfValue& element : array.elements) {
+    for (const NrbfValue& element : elements) {
         if (element.kind == NrbfValueKind::Null || element.kind == NrbfValueKind::NullRun) {
             if (slot < size) {
                 Fail(fmt::format("slot {} of the list is empty but within its count {}", slot,

@@ -9,16 +9,6 @@
 
 namespace pulley {
 
-namespace {
-
-bool IsDefinedRecordType(std::uint8_t value) {
-    return value <= static_cast<std::uint8_t>(NrbfRecordType::ArraySingleString) ||
-           value == static_cast<std::uint8_t>(NrbfRecordType::MethodCall) ||
-           value == static_cast<std::uint8_t>(NrbfRecordType::MethodReturn);
-}
-
-} // namespace
-
 void NrbfReader::Fail(const std::string& what) const {
     throw NrbfFormatError(fmt::format("{} at byte {}", what, _position));
 }
@@ -28,22 +18,9 @@ void NrbfReader::FailTruncated(std::size_t count, const char* what) const {
                      _bytes.size() - _position));
 }
 
-std::int64_t NrbfReader::ReadInt64() {
-    const std::string_view b = Take(8, "a 64-bit integer");
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) {
-        value = (value << 8) | static_cast<std::uint8_t>(b[static_cast<std::size_t>(i)]);
-    }
-    return static_cast<std::int64_t>(value);
-}
-
-NrbfRecordType NrbfReader::ReadRecordType() {
-    const std::uint8_t value = ReadByte();
-    if (!IsDefinedRecordType(value)) {
-        --_position; // name the offending byte
-        Fail(fmt::format("unknown record type 0x{:02X}", value));
-    }
-    return static_cast<NrbfRecordType>(value);
+void NrbfReader::FailRecordType(std::uint8_t value) {
+    --_position; // name the offending byte
+    Fail(fmt::format("unknown record type 0x{:02X}", value));
 }
 
 std::string_view NrbfReader::ReadLengthPrefixedBytes() {

@@ -7,8 +7,10 @@
 
 #include "engine/core/nrbf_format.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,16 +28,28 @@ public:
 
     std::uint8_t ReadByte() { return static_cast<std::uint8_t>(Take(1, "a byte")[0]); }
     std::int32_t ReadInt32() {
-        const std::string_view b = Take(4, "a 32-bit integer");
-        std::uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) {
-            value = (value << 8) | static_cast<std::uint8_t>(b[static_cast<std::size_t>(i)]);
-        }
-        return static_cast<std::int32_t>(value);
+        return static_cast<std::int32_t>(
+            LoadLittleEndian<std::uint32_t>(Take(4, "a 32-bit integer")));
     }
-    std::int64_t ReadInt64();
+    std::int64_t ReadInt64() {
+        return static_cast<std::int64_t>(
+            LoadLittleEndian<std::uint64_t>(Take(8, "a 64-bit integer")));
+    }
+    /// The next record type byte, not consumed; 0xFF (no record type) at the end.
+    NrbfRecordType PeekRecordType() const {
+        return static_cast<NrbfRecordType>(
+            _position < _bytes.size() ? static_cast<std::uint8_t>(_bytes[_position]) : 0xFF);
+    }
+    /// Moves past `count` bytes that a peek found there.
+    void Skip(std::size_t count) { _position += count; }
     /// A record type byte; throws for a value the format does not define.
-    NrbfRecordType ReadRecordType();
+    NrbfRecordType ReadRecordType() {
+        const std::uint8_t value = ReadByte();
+        if (!IsDefinedRecordType(value)) [[unlikely]] {
+            FailRecordType(value);
+        }
+        return static_cast<NrbfRecordType>(value);
+    }
     /// A LengthPrefixedString: a byte count in 1 to 5 bytes of 7 bits (low bits first, the high
     /// bit marking that another byte follows, at most 2^31 - 1), then that many bytes of UTF-8.
     /// Malformed UTF-8 is refused: a repaired text would be a different one, and a file that
@@ -51,11 +65,31 @@ public:
     [[noreturn]] void Fail(const std::string& what) const;
 
 private:
+    static bool IsDefinedRecordType(std::uint8_t value) {
+        return value <= static_cast<std::uint8_t>(NrbfRecordType::ArraySingleString) ||
+               value == static_cast<std::uint8_t>(NrbfRecordType::MethodCall) ||
+               value == static_cast<std::uint8_t>(NrbfRecordType::MethodReturn);
+    }
+    [[noreturn]] void FailRecordType(std::uint8_t value);
+
+    template <typename Word>
+    static Word LoadLittleEndian(std::string_view bytes) {
+        Word value = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, bytes.data(), sizeof value);
+        } else {
+            for (std::size_t i = sizeof value; i > 0; --i) {
+                value = static_cast<Word>(value << 8) | static_cast<std::uint8_t>(bytes[i - 1]);
+            }
+        }
+        return value;
+    }
+
     std::string_view Take(std::size_t count, const char* what) {
         if (count > _bytes.size() - _position) [[unlikely]] {
             FailTruncated(count, what);
         }
-        const std::string_view taken = _bytes.substr(_position, count);
+        const std::string_view taken(_bytes.data() + _position, count);
         _position += count;
         return taken;
     }
