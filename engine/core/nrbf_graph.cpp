@@ -86,6 +86,13 @@ RefuseAt(std::size_t position, fmt::format_string<Args...> format, Args&&... arg
         fmt::format("{} at byte {}", fmt::format(format, std::forward<Args>(args)...), position));
 }
 
+// The position of an id in the table by position: 1, 2, 3, ... at 2, 4, 6, ... and -1, -2, ...
+// at 1, 3, ...
+std::uint64_t DirectPosition(std::int32_t id) {
+    const std::int64_t wide = id;
+    return static_cast<std::uint64_t>(wide > 0 ? 2 * wide : -2 * wide - 1);
+}
+
 std::uint32_t HashId(std::int32_t id) {
     return static_cast<std::uint32_t>(id) * 2654435761u;
 }
@@ -162,9 +169,8 @@ private:
                                                std::uint32_t position, std::size_t offset);
     /// The index of the object with that id, or -1.
     std::ptrdiff_t Find(std::int32_t id) const {
-        const std::int64_t wide = id;
-        const std::vector<std::uint32_t>& direct = wide > 0 ? _graph._byId : _graph._byNegativeId;
-        const auto position = static_cast<std::uint64_t>(wide > 0 ? wide : -wide);
+        const std::vector<std::uint32_t>& direct = _graph._byId;
+        const std::uint64_t position = DirectPosition(id);
         if (position < direct.size() && direct[position] != 0) [[likely]] {
             return static_cast<std::ptrdiff_t>(direct[position] - 1);
         }
@@ -231,9 +237,8 @@ private:
 };
 
 std::ptrdiff_t NrbfGraphBuilder::Lookup(const NrbfRecordGraph& graph, std::int32_t id) {
-    const std::int64_t wide = id;
-    const std::vector<std::uint32_t>& direct = wide > 0 ? graph._byId : graph._byNegativeId;
-    const auto position = static_cast<std::uint64_t>(wide > 0 ? wide : -wide);
+    const std::vector<std::uint32_t>& direct = graph._byId;
+    const std::uint64_t position = DirectPosition(id);
     if (position < direct.size() && direct[position] != 0) [[likely]] {
         return static_cast<std::ptrdiff_t>(direct[position] - 1);
     }
@@ -285,9 +290,8 @@ void NrbfGraphBuilder::AddHashed(std::int32_t id, std::uint32_t entry) {
 
 std::uint32_t NrbfGraphBuilder::AddObject(std::int32_t id, NrbfObjectKind kind, std::uint32_t index,
                                           std::size_t offset) {
-    const std::int64_t wide = id;
-    std::vector<std::uint32_t>& direct = wide > 0 ? _graph._byId : _graph._byNegativeId;
-    const auto position = static_cast<std::size_t>(wide > 0 ? wide : -wide);
+    std::vector<std::uint32_t>& direct = _graph._byId;
+    const auto position = static_cast<std::size_t>(DirectPosition(id));
     if (id == 0) {
         Refuse("object id 0 at byte {}", offset);
     }
@@ -304,7 +308,7 @@ std::uint32_t NrbfGraphBuilder::AddObject(std::int32_t id, NrbfObjectKind kind, 
     const auto entry = static_cast<std::uint32_t>(_graph.objects.size());
     if (!inTable) {
         // Grown by doubling, never beyond a bound linear in the objects read.
-        const std::size_t limit = 2 * _graph.objects.size() + kDirectIdSlack;
+        const std::size_t limit = 4 * _graph.objects.size() + kDirectIdSlack;
         if (position >= limit) {
             AddHashed(id, entry);
             return entry - 1;
@@ -869,8 +873,7 @@ NrbfRecordGraph NrbfGraphBuilder::Build() {
     _graph.strings.reserve(size / 400);
     _references.reserve(size / 160);
     _elementStack.reserve(64);
-    _graph._byId.reserve(size / 32);
-    _graph._byNegativeId.reserve(size / 64);
+    _graph._byId.reserve(size / 16);
     ReadHeader();
     for (;;) {
         if (!_stack.empty()) {

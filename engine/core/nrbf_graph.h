@@ -139,9 +139,9 @@ public:
 private:
     friend class NrbfGraphBuilder;
     // Index + 1 of each object by id (0: none). Writers hand ids out counting from 1 up, or from
-    // -1 down: those near zero are looked up by position, the rest by open addressing.
+    // -1 down: those near zero are looked up by position (positive and negative ids taking turns),
+    // the rest by open addressing.
     std::vector<std::uint32_t> _byId;
-    std::vector<std::uint32_t> _byNegativeId;
     std::vector<std::uint32_t> _slots;
 };
 

@@ -20,13 +20,15 @@ class NrbfReader {
 public:
     /// `bytes` must outlive the reader.
     explicit NrbfReader(std::string_view bytes)
-        : _bytes(bytes) {}
+        : _begin(bytes.data())
+        , _at(bytes.data())
+        , _end(bytes.data() + bytes.size()) {}
 
-    std::size_t Position() const { return _position; }
-    bool AtEnd() const { return _position == _bytes.size(); }
-    std::size_t Remaining() const { return _bytes.size() - _position; }
+    std::size_t Position() const { return static_cast<std::size_t>(_at - _begin); }
+    bool AtEnd() const { return _at == _end; }
+    std::size_t Remaining() const { return static_cast<std::size_t>(_end - _at); }
 
-    std::uint8_t ReadByte() { return static_cast<std::uint8_t>(Take(1, "a byte")[0]); }
+    std::uint8_t ReadByte() { return static_cast<std::uint8_t>(*Take(1, "a byte")); }
     std::int32_t ReadInt32() {
         return static_cast<std::int32_t>(
             LoadLittleEndian<std::uint32_t>(Take(4, "a 32-bit integer")));
@@ -37,16 +39,15 @@ public:
     }
     /// The next record type byte, not consumed; 0xFF (no record type) at the end.
     NrbfRecordType PeekRecordType() const {
-        return static_cast<NrbfRecordType>(
-            _position < _bytes.size() ? static_cast<std::uint8_t>(_bytes[_position]) : 0xFF);
+        return static_cast<NrbfRecordType>(_at != _end ? static_cast<std::uint8_t>(*_at) : 0xFF);
     }
     /// Moves past `count` bytes that a peek found there.
-    void Skip(std::size_t count) { _position += count; }
+    void Skip(std::size_t count) { _at += count; }
     /// A record type byte; throws for a value the format does not define.
     NrbfRecordType ReadRecordType() {
         const std::uint8_t value = ReadByte();
         if (!IsDefinedRecordType(value)) [[unlikely]] {
-            FailRecordType(value);
+            FailRecordType(Position() - 1, value);
         }
         return static_cast<NrbfRecordType>(value);
     }
@@ -56,13 +57,22 @@ public:
     /// holds it is damaged.
     std::string ReadLengthPrefixedString();
     /// The same string's bytes as they are in the stream (a view into it), not checked as UTF-8.
-    std::string_view ReadLengthPrefixedBytes();
+    std::string_view ReadLengthPrefixedBytes() {
+        // Most stored strings are shorter than 128 bytes: a length of one byte.
+        if (_at != _end && static_cast<std::uint8_t>(*_at) < 0x80) [[likely]] {
+            const auto length = static_cast<std::uint8_t>(*_at++);
+            return {Take(length, "a string"), length};
+        }
+        const Longer longer = ReadLongerPrefixedBytes(Position(), _at, _end);
+        _at = longer.next;
+        return longer.bytes;
+    }
 
     /// True when `bytes` are well-formed UTF-8; fast for ASCII.
     static bool IsUtf8(std::string_view bytes);
 
     /// Throws NrbfFormatError "<what> at byte <Position()>".
-    [[noreturn]] void Fail(const std::string& what) const;
+    [[noreturn]] void Fail(const std::string& what) const { FailAt(Position(), what); }
 
 private:
     static bool IsDefinedRecordType(std::uint8_t value) {
@@ -70,13 +80,24 @@ private:
                value == static_cast<std::uint8_t>(NrbfRecordType::MethodCall) ||
                value == static_cast<std::uint8_t>(NrbfRecordType::MethodReturn);
     }
-    [[noreturn]] void FailRecordType(std::uint8_t value);
+    // The paths out of line take values, not the reader: the inline reads keep its pointers in
+    // registers.
+    [[noreturn]] static void FailAt(std::size_t position, const std::string& what);
+    [[noreturn]] static void FailRecordType(std::size_t position, std::uint8_t value);
+    [[noreturn]] static void FailTruncated(std::size_t position, std::size_t count,
+                                           const char* what, std::size_t left);
+    struct Longer {
+        std::string_view bytes;
+        const char* next;
+    };
+    /// A length prefix of more than one byte (or none at all) at `at`, `position` in the stream.
+    static Longer ReadLongerPrefixedBytes(std::size_t position, const char* at, const char* end);
 
     template <typename Word>
-    static Word LoadLittleEndian(std::string_view bytes) {
+    static Word LoadLittleEndian(const char* bytes) {
         Word value = 0;
         if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&value, bytes.data(), sizeof value);
+            std::memcpy(&value, bytes, sizeof value);
         } else {
             for (std::size_t i = sizeof value; i > 0; --i) {
                 value = static_cast<Word>(value << 8) | static_cast<std::uint8_t>(bytes[i - 1]);
@@ -85,18 +106,21 @@ private:
         return value;
     }
 
-    std::string_view Take(std::size_t count, const char* what) {
-        if (count > _bytes.size() - _position) [[unlikely]] {
-            FailTruncated(count, what);
+    /// The next `count` bytes, passed.
+    const char* Take(std::size_t count, const char* what) {
+        if (count > Remaining()) [[unlikely]] {
+            FailTruncated(Position(), count, what, Remaining());
         }
-        const std::string_view taken(_bytes.data() + _position, count);
-        _position += count;
+        const char* taken = _at;
+        _at += count;
         return taken;
     }
-    [[noreturn]] void FailTruncated(std::size_t count, const char* what) const;
 
-    std::string_view _bytes;
-    std::size_t _position = 0;
+    // Pointers, not an index: a store of a 64-bit integer elsewhere may alias an index (so the
+    // compiler reloads it after each), never a pointer.
+    const char* _begin;
+    const char* _at;
+    const char* _end;
 };
 
 } // namespace pulley
