@@ -446,10 +446,11 @@ std::vector<EventFields> Decoder::Decode() {
         DecodeEvent(Resolve(element, "an event"));
         ++slot;
     }
-    for (std::size_t i = 0; i < _graph.objects.size(); ++i) {
-        if (_visited[i] == 0) {
-            Fail(fmt::format("object {} is not part of the list of events", _graph.objects[i].id));
-        }
+    const auto unreached = std::find(_visited.begin(), _visited.end(), 0);
+    if (unreached != _visited.end()) {
+        Fail(
+            fmt::format("object {} is not part of the list of events",
+                        _graph.objects[static_cast<std::size_t>(unreached - _visited.begin())].id));
     }
     CheckTextBudget();
     return std::move(_events);
