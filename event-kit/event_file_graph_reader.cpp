@@ -59,7 +59,7 @@ class Decoder {
 public:
     explicit Decoder(std::string_view bytes)
         : _graph(pulley::DecodeNrbfRecords(bytes))
-        , _visited(_graph.objects.size(), 0)
+        , _visited(_graph.objects.size(), Reached::No)
         , _roles(_graph.classes.size(), ClassRole::Unknown)
         , _pairArrays(_graph.elementTypes.size(), kUnchecked)
         , _uses(_graph.strings.size())
@@ -96,11 +96,11 @@ private:
     /// Marks the object reached; an object reached twice is refused (it would be shared or form
     /// a cycle), unless `shared`.
     void Visit(const NrbfObjectRecord& object, bool shared = false) {
-        std::uint8_t& seen = _visited[static_cast<std::size_t>(&object - _graph.objects.data())];
-        if (seen != 0 && !shared) [[unlikely]] {
+        Reached& seen = _visited[static_cast<std::size_t>(&object - _graph.objects.data())];
+        if (seen == Reached::Yes && !shared) [[unlikely]] {
             Refuse("object {} is referred to more than once", object.id);
         }
-        seen = 1;
+        seen = Reached::Yes;
     }
     /// Appends the event's fields to _events.
     void DecodeEvent(const NrbfObjectRecord& event);
@@ -118,7 +118,7 @@ private:
         if (object.kind != NrbfObjectKind::String) [[unlikely]] {
             Refuse("{} (object {}) is not a string", what, object.id);
         }
-        _visited[at] = 1;
+        _visited[at] = Reached::Yes;
         text += _graph.strings[object.index].size();
         if (text > _textLimit) [[unlikely]] {
             RefuseText();
@@ -132,7 +132,10 @@ private:
     void AddText(std::string_view key, std::uint32_t text);
 
     NrbfRecordGraph _graph;
-    std::vector<std::uint8_t> _visited;
+    // Not bytes: a store of a byte may alias anything, and the compiler would load every table's
+    // address again after each mark.
+    enum class Reached : std::uint8_t { No, Yes };
+    std::vector<Reached> _visited;
     std::vector<ClassRole> _roles;
     // By element type: 1 when it is the key/value pair, 0 when not, kUnchecked before asked.
     std::vector<std::int8_t> _pairArrays;
@@ -446,7 +449,7 @@ std::vector<EventFields> Decoder::Decode() {
         DecodeEvent(Resolve(element, "an event"));
         ++slot;
     }
-    const auto unreached = std::find(_visited.begin(), _visited.end(), 0);
+    const auto unreached = std::find(_visited.begin(), _visited.end(), Reached::No);
     if (unreached != _visited.end()) {
         Fail(
             fmt::format("object {} is not part of the list of events",
