@@ -144,6 +144,14 @@ private:
     // The key strings of the last map whose keys were compared: a map with the very same
     // string objects, in order, holds no key twice either.
     std::vector<std::uint32_t> _checkedKeys;
+    // What the fields of the map being read hold (see DecodeMap).
+    struct Entry {
+        std::uint32_t key = 0;  // the name's index in the graph's strings
+        std::uint32_t text = 0; // a string value's
+        NrbfValueKind kind = NrbfValueKind::Null;
+        std::int64_t data = 0;
+    };
+    std::vector<Entry> _entries;
     std::size_t _fields = 0;
     std::size_t _textBytes = 0;
     std::size_t _textLimit;
@@ -320,9 +328,10 @@ void Decoder::DecodeMap(const NrbfObjectRecord& map) {
     if (hashSize < 0 || (hashSize == 0 && array.length > 0)) {
         Fail(fmt::format("map {} has HashSize {} for {} entries", map.id, hashSize, array.length));
     }
-    EventFields& fields = _events.back();
+    // First every check, gathering what each field holds: a loop of loads only, whose chains
+    // (entry, pair, key, text) overlap from entry to entry. Then the fields are made.
     const auto entries = _graph.Elements(array);
-    fields.reserve(entries.size());
+    _entries.resize(entries.size());
     // Maps mostly hold the very keys of the map before (references to its strings): no key
     // is then held twice either, and comparing the key strings' indexes suffices.
     bool sameKeys = entries.size() == _checkedKeys.size();
@@ -339,33 +348,49 @@ void Decoder::DecodeMap(const NrbfObjectRecord& map) {
         }
         Visit(pair);
         const NrbfValue* pairValues = &_graph.values[pair.firstValue];
-        const std::uint32_t keyText = StringIndex(pairValues[0], "a key", text);
-        sameKeys = sameKeys && _checkedKeys[i] == keyText;
-        const std::string_view key = _graph.strings[keyText];
+        Entry& entry = _entries[i];
+        entry.key = StringIndex(pairValues[0], "a key", text);
+        sameKeys = sameKeys && _checkedKeys[i] == entry.key;
         const NrbfValue& stored = pairValues[1];
+        entry.kind = stored.kind;
+        entry.data = stored.data;
         switch (stored.kind) {
+        case NrbfValueKind::Null:
+        case NrbfValueKind::Boolean:
+        case NrbfValueKind::Int64:
+            break;
+        case NrbfValueKind::Reference:
+            entry.text = StringIndex(stored, "a value", text);
+            break;
+        default:
+            Refuse("the value of '{}' in map {} is not a string, a 64-bit integer, a boolean or "
+                   "null",
+                   _graph.strings[entry.key], map.id);
+        }
+    }
+    _textBytes = text;
+    EventFields& fields = _events.back();
+    fields.reserve(_entries.size());
+    for (const Entry& entry : _entries) {
+        const std::string_view key = _graph.strings[entry.key];
+        switch (entry.kind) {
         case NrbfValueKind::Null:
             fields.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
                                 std::forward_as_tuple());
             break;
         case NrbfValueKind::Boolean:
             fields.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
-                                std::forward_as_tuple(stored.data != 0));
+                                std::forward_as_tuple(entry.data != 0));
             break;
         case NrbfValueKind::Int64:
             fields.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
-                                std::forward_as_tuple(std::int64_t{stored.data}));
+                                std::forward_as_tuple(std::int64_t{entry.data}));
             break;
-        case NrbfValueKind::Reference:
-            AddText(key, StringIndex(stored, "a value", text));
+        default: // a string: the first pass admitted no other kind
+            AddText(key, entry.text);
             break;
-        default:
-            Refuse("the value of '{}' in map {} is not a string, a 64-bit integer, a boolean or "
-                   "null",
-                   key, map.id);
         }
     }
-    _textBytes = text;
     _fields += fields.size();
     if (sameKeys) {
         return;
@@ -377,9 +402,8 @@ void Decoder::DecodeMap(const NrbfObjectRecord& map) {
     }
     // Checked: these key strings are the ones the next maps are compared with.
     _checkedKeys.clear();
-    for (const NrbfValue& element : entries) {
-        const NrbfValue& key = _graph.MemberValues(_graph.Target(element))[0];
-        _checkedKeys.push_back(_graph.Target(key).index);
+    for (const Entry& entry : _entries) {
+        _checkedKeys.push_back(entry.key);
     }
 }
 
