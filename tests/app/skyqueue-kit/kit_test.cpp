@@ -148,7 +148,8 @@ TEST_F(KitTest, ReportsErrorsInOneLine) {
 
 TEST_F(KitTest, ReportsADamagedSaveFileAndLeavesIt) {
     for (const std::string& damaged :
-         {std::string("{\"Level_demo_level_level\":4,"), std::string(32, '\0'), std::string()}) {
+         {std::string("{\"Level_demo_level_level\":4,"), std::string(32, '\0'), std::string(),
+          std::string(R"({"Level_demo_level_level":4,"Level_demo_level_level":5})")}) {
         Put(kProgress, damaged);
         for (const std::string command : {"list", "get", "remove", "set"}) {
             std::vector<std::string> rest;

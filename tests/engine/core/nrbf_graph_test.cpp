@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace pulley {
 namespace {
@@ -169,6 +172,26 @@ TEST(DecodeNrbfRecords, RefusesWhatTheStoredGraphsDoNotUse) {
     for (const auto& c : cases) {
         EXPECT_THROW(DecodeNrbfRecords(c.bytes), NrbfFormatError) << c.why;
     }
+}
+
+TEST(AllocationCounter, SeesWhatThisThreadAllocatesAndNothingElse) {
+    // The memory budgets below are upper bounds, which a counter that saw nothing would pass.
+    if (!testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "counting allocations needs the address sanitizer";
+    }
+    testing::AllocationCounter outer;
+    auto big = std::make_unique<std::vector<char>>(1 << 20);
+    std::size_t inner = 0;
+    {
+        testing::AllocationCounter nested;
+        auto small = std::make_unique<std::vector<char>>(1000);
+        std::thread([] { auto elsewhere = std::make_unique<std::vector<char>>(1 << 22); }).join();
+        inner = nested.AllocatedBytes();
+    }
+    EXPECT_GE(inner, 1000u) << "the nested counter sees its own allocations";
+    EXPECT_LT(inner, 1u << 20) << "and neither the outer ones nor another thread's";
+    EXPECT_GE(outer.AllocatedBytes(), (1u << 20) + 1000u);
+    EXPECT_EQ(outer.LargestAllocationBytes(), std::size_t{1} << 20);
 }
 
 TEST(DecodeNrbfRecords, MemoryGrowsLinearlyWithNestedRecords) {
