@@ -163,10 +163,12 @@ void LevelManager::ValidatedCharacters(int count, float liftCapacity) {
                                  static_cast<float>(CharacterCount));
 }
 
-void LevelManager::NoteLiftFell() {
-    if (!_outcome) {
-        _outcome = Outcome::Lost;
+bool LevelManager::NoteLiftFell() {
+    if (_outcome) {
+        return false;
     }
+    _outcome = Outcome::Lost;
+    return true;
 }
 
 bool LevelManager::AnyLiftFell() const {

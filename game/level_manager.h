@@ -10,7 +10,8 @@
 //   spawning, the input mode is chosen from the sides the steps use -> the launcher calls
 //   StartLevel() when the crowd is in place: steps mode runs the step executor; lift-config mode
 //   lets each lift follow its record -> the level ends with LevelWon(score) or LevelLost() on the
-//   level flow (a falling lift reports its own loss) -> idle until the host calls LevelOut(),
+//   level flow (a falling lift reports its own loss), once: whatever falls after the end reports
+//   nothing -> idle until the host calls LevelOut(),
 //   which removes the level object (with its lifts, launcher and crowd) at the end of the frame.
 //
 // The level also ends when its crowd is used up (nothing left to launch, nothing in flight, every
@@ -97,8 +98,10 @@ public:
     /// The star count the level would score now (1 to 3), as a win reports it.
     int Score() const;
 
-    /// Called by a falling lift just before it reports the loss: the level will not end again.
-    void NoteLiftFell();
+    /// Called by a falling lift before it reports the loss. True when this fall ends the level;
+    /// false when it had already ended (won, lost, or another lift fell), and the lift then
+    /// reports nothing: one end per level.
+    bool NoteLiftFell();
     /// A lift of this level has broken and fallen (from the overload on, before the loss is
     /// reported).
     bool AnyLiftFell() const;

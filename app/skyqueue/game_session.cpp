@@ -1,16 +1,28 @@
 #include "app/skyqueue/game_session.h"
 
 #include "app/skyqueue/engine_setup.h"
+#include "app/skyqueue/exit_codes.h"
 #include "app/skyqueue/start_level.h"
+#include "engine/core/content_error.h"
 #include "engine/core/data_folder.h"
 #include "engine/core/file_system.h"
 #include "engine/core/persistent_data_folder.h"
 #include "engine/core/template.h"
 #include "template/flow/game_world.h"
 
+#include <cmath>
+
 namespace skyqueue {
 
 GameSession::Setup GameSession::Prepare(const Options& options, pulley::FileSystem& dataFiles) {
+    // The command line refuses these already; a caller filling Options itself gets the same.
+    if (!options.realtime &&
+        !(std::isfinite(options.fixedDeltaSeconds) && options.fixedDeltaSeconds > 0.0)) {
+        throw StartError(exit_codes::kBadInput, "--fixed-dt needs a positive number of seconds");
+    }
+    if (!(options.skill >= 0.0 && options.skill <= 1.0)) {
+        throw StartError(exit_codes::kBadInput, "--skill is a number from 0 to 1");
+    }
     try {
         Setup setup{
             pulley::Settings::Empty(), pulley::Settings::ChoosePath(options.settings), {}, nullptr};
@@ -29,7 +41,7 @@ GameSession::Setup GameSession::Prepare(const Options& options, pulley::FileSyst
         }
         return setup;
     } catch (const std::exception& e) {
-        throw StartError(2, e.what());
+        throw StartError(exit_codes::kBadInput, e.what());
     }
 }
 
@@ -46,7 +58,7 @@ GameSession::GameSession(const Options& options,
     try {
         _content.LoadFolder(files, options.contentDir);
     } catch (const std::exception& e) {
-        throw StartError(3, e.what());
+        throw StartError(exit_codes::kBadContent, e.what());
     }
     try {
         Talvo::PrototypeTemplate::GameCoordinatorPlatform coordinator;
@@ -58,10 +70,20 @@ GameSession::GameSession(const Options& options,
         }
         AddEngineServers(_world, _setup.settings, options, _dataFiles, _setup.dataFolder,
                          std::move(coordinator));
+    } catch (const pulley::SettingsError& e) { // a setting of the wrong type
+        throw StartError(exit_codes::kBadInput, e.what());
+    } catch (const std::exception& e) {
+        throw StartError(exit_codes::kNoBackend, e.what());
+    }
+    try {
         Talvo::PrototypeTemplate::LoadGameMaterials(_world, files, options.contentDir);
+    } catch (const std::exception& e) { // a material file that is bad or cannot be read
+        throw StartError(exit_codes::kBadContent, e.what());
+    }
+    try {
         _frontend = MakeFrontend(_world, options);
     } catch (const std::exception& e) {
-        throw StartError(4, e.what());
+        throw StartError(exit_codes::kNoBackend, e.what());
     }
     if (options.autoplay) {
         _player.emplace(_world, _frontend->Script(), PlayerSkill::FromSkill(options.skill),
@@ -73,7 +95,21 @@ GameSession::GameSession(const Options& options,
     if (pulley::DebugPanel* panel = _frontend->Panel()) {
         _sections.emplace(_world, *panel, *_traffic);
     }
-    pulley::BuildScene(_world, _content.GetScene(kFirstScene));
+    const pulley::Template* first = nullptr;
+    try {
+        first = &_content.GetScene(kFirstScene);
+    } catch (const pulley::ContentError&) {
+        throw StartError(exit_codes::kBadContent, "the content folder '" + options.contentDir +
+                                                      "' has no scene '" + kFirstScene +
+                                                      "' (scenes/" + kFirstScene + ".json)");
+    }
+    try {
+        pulley::BuildScene(_world, *first);
+    } catch (const pulley::ContentError& e) {
+        throw StartError(exit_codes::kBadContent, e.what());
+    } catch (const std::exception& e) {
+        throw StartError(exit_codes::kGameDidNotStart, e.what());
+    }
 }
 
 GameSession::~GameSession() = default;

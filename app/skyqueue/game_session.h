@@ -31,8 +31,8 @@
 
 namespace skyqueue {
 
-/// A session that could not start: the program's exit code for it (2 settings or data folder,
-/// 3 content, 4 servers or frontend) and a one-line reason.
+/// A session that could not start: the program's exit code for it (exit_codes.h: bad input,
+/// bad content, no backend, the game did not start) and a one-line reason.
 class StartError : public std::runtime_error {
 public:
     StartError(int exitCode, const std::string& message)

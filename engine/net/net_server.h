@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct NetSettings {
     /// A response body longer than this ends the request with a network error, so a server that
     /// never stops sending cannot exhaust memory (1 MiB).
     std::size_t maxResponseBytes = std::size_t{1} << 20;
+    /// A PEM file of the certificates HTTPS servers are verified against instead of the system's
+    /// store (a private collector, tests); empty (default): the system's.
+    std::string trustedCertificatesFile = {};
 };
 
 class NetServer : public Server {

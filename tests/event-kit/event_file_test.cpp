@@ -2,6 +2,7 @@
 #include "engine/core/nrbf_writer.h"
 #include "event-kit/event_file.h"
 #include "tests/event-kit/event_file_samples.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -297,20 +298,61 @@ TEST(EventFile, ARootThatIsNoListIsATypeMismatch) {
     }
 }
 
+TEST(EventFile, TextIsBoundedByTheLeastBytesItsEventsTake) {
+    // Events of one field each, named by one 64 KiB text that each map refers to: 32 such fields
+    // hold 2 MiB of text, within 16 times the least bytes a file of them takes (the text once, 15
+    // per field, 27 per event: 66,880) plus 1 MiB; 33 do not. The bound is the events', not the
+    // file's: written with a copy of the text in every map (over 2 MB), the 33 are refused all
+    // the same, and the 32 are read and so is the game's rewrite of them (the text once).
+    const std::string key(64 << 10, 'k');
+    for (const bool copies : {false, true}) {
+        std::vector<Event> events;
+        try {
+            events = EventFile::Decode(testing::SameKeyEvents(32, key, copies));
+        } catch (const NrbfFormatError& error) {
+            ADD_FAILURE() << "copies " << copies << ": " << error.what();
+        }
+        ASSERT_EQ(events.size(), 32u) << copies;
+        EXPECT_EQ(events[31].Fields()[0].first, key);
+        EXPECT_EQ(EventFile::Decode(EventFile::Encode(events)), events) << "rewritten, " << copies;
+        try {
+            EventFile::Decode(testing::SameKeyEvents(33, key, copies));
+            ADD_FAILURE() << "accepted 33 fields, copies " << copies;
+        } catch (const NrbfFormatError& error) {
+            EXPECT_NE(std::string(error.what()).find("bytes of text"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 TEST(EventFile, ClaimsOfHugeCountsAllocateNothing) {
     // _size 2^31 - 1 over an array of that length: one event, then one run of nulls. Refused
     // (an empty slot within the count) without reserving room for the claimed events, which
-    // would take 48 GiB.
+    // would take 48 GiB: what the decoder asks of the heap stays in proportion to the bytes.
+    if (!pulley::testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "allocations are counted only in the sanitized test configuration";
+    }
     Foreign f;
     f.size = 0x7FFFFFFF;
     f.itemsLength = 0x7FFFFFFF;
-    try {
-        EventFile::Decode(f.Write());
-        FAIL();
-    } catch (const NrbfFormatError& error) {
-        EXPECT_STREQ(error.what(),
-                     "event file: slot 1 of the list is empty but within its count 2147483647");
+    const std::string bytes = f.Write();
+    std::string message;
+    std::size_t largest = 0;
+    std::size_t total = 0;
+    {
+        pulley::testing::AllocationCounter counter;
+        try {
+            EventFile::Decode(bytes);
+        } catch (const NrbfFormatError& error) {
+            message = error.what();
+        }
+        largest = counter.LargestAllocationBytes();
+        total = counter.AllocatedBytes();
     }
+    EXPECT_EQ(message, "event file: slot 1 of the list is empty but within its count 2147483647");
+    EXPECT_LE(largest, 16 * bytes.size())
+        << "the largest allocation, for " << bytes.size() << " bytes of input";
+    EXPECT_LE(total, 64 * bytes.size()) << "all allocations together";
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "tests/support/allocation_counter.h"
 
-#include <atomic>
 #include <stdexcept>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define SKYQUEUE_ALLOCATION_HOOKS 1
 #endif
-#elif defined(__SANITIZE_ADDRESS__)
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(SKYQUEUE_ALLOCATION_HOOKS)
 #define SKYQUEUE_ALLOCATION_HOOKS 1
 #endif
 
@@ -19,63 +19,47 @@ namespace pulley::testing {
 
 namespace {
 
-std::atomic<bool> counting{false};
-std::atomic<std::size_t> allocated{0};
-std::atomic<std::size_t> largest{0};
+thread_local AllocationCounter* tCounter = nullptr;
 
 #ifdef SKYQUEUE_ALLOCATION_HOOKS
-void OnMalloc(const volatile void*, std::size_t size) {
-    if (!counting.load(std::memory_order_relaxed)) {
-        return;
-    }
-    allocated.fetch_add(size, std::memory_order_relaxed);
-    std::size_t seen = largest.load(std::memory_order_relaxed);
-    while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+// The hook runs inside malloc: it must not allocate.
+void OnMalloc(const volatile void*, std::size_t bytes) {
+    if (AllocationCounter* counter = tCounter) {
+        counter->Count(bytes);
     }
 }
-
 void OnFree(const volatile void*) {}
 
-// The sanitizer keeps installed hooks for good (at most five pairs): install one pair, once.
-void InstallHooks() {
-    static const int installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
-    if (installed == 0) {
-        throw std::runtime_error("the allocation hooks could not be installed");
-    }
-}
+// The sanitizer wants its hooks installed at start-up, before any other thread exists: a static
+// initialiser of the test program runs then.
+const bool kHooked = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree) != 0;
+#else
+const bool kHooked = false;
 #endif
 
 } // namespace
 
 bool AllocationCounter::Available() {
-#ifdef SKYQUEUE_ALLOCATION_HOOKS
-    return true;
-#else
-    return false;
-#endif
+    return kHooked;
 }
 
-AllocationCounter::AllocationCounter() {
-#ifdef SKYQUEUE_ALLOCATION_HOOKS
-    InstallHooks();
-#endif
-    if (counting.exchange(true)) {
-        throw std::logic_error("one AllocationCounter at a time");
+AllocationCounter::AllocationCounter()
+    : _outer(tCounter) {
+    if (!kHooked) {
+        throw std::logic_error("allocations cannot be counted in this build");
     }
-    allocated = 0;
-    largest = 0;
+    tCounter = this;
 }
 
 AllocationCounter::~AllocationCounter() {
-    counting = false;
+    tCounter = _outer;
 }
 
-std::size_t AllocationCounter::AllocatedBytes() const {
-    return allocated.load();
-}
-
-std::size_t AllocationCounter::LargestAllocationBytes() const {
-    return largest.load();
+void AllocationCounter::Count(std::size_t bytes) {
+    for (AllocationCounter* counter = this; counter != nullptr; counter = counter->_outer) {
+        counter->_allocated += bytes;
+        counter->_largest = bytes > counter->_largest ? bytes : counter->_largest;
+    }
 }
 
 } // namespace pulley::testing

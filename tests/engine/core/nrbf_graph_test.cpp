@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace pulley {
 namespace {
@@ -65,11 +68,12 @@ TEST(DecodeNrbfRecords, KeepsRunsOfNullsWithoutExpandingThem) {
     const NrbfArrayRecord& array = graph.ArrayOf(*graph.Find(1));
     EXPECT_EQ(array.length, 1000);
     EXPECT_EQ(graph.ElementTypeOf(array), NrbfMemberType::Class("Node", 2));
-    ASSERT_EQ(array.elements.size(), 4u);
-    EXPECT_EQ(array.elements[1].kind, NrbfValueKind::Null);
-    EXPECT_EQ(array.elements[2].kind, NrbfValueKind::NullRun);
-    EXPECT_EQ(array.elements[2].data, 200);
-    EXPECT_EQ(array.elements[3].data, 798);
+    const auto elements = graph.Elements(array);
+    ASSERT_EQ(elements.size(), 4u);
+    EXPECT_EQ(elements[1].kind, NrbfValueKind::Null);
+    EXPECT_EQ(elements[2].kind, NrbfValueKind::NullRun);
+    EXPECT_EQ(elements[2].data, 200);
+    EXPECT_EQ(elements[3].data, 798);
     ASSERT_EQ(graph.libraries.size(), 1u);
     EXPECT_EQ(graph.libraries[0].name, "lib");
 }
@@ -168,6 +172,26 @@ TEST(DecodeNrbfRecords, RefusesWhatTheStoredGraphsDoNotUse) {
     for (const auto& c : cases) {
         EXPECT_THROW(DecodeNrbfRecords(c.bytes), NrbfFormatError) << c.why;
     }
+}
+
+TEST(AllocationCounter, SeesWhatThisThreadAllocatesAndNothingElse) {
+    // The memory budgets below are upper bounds, which a counter that saw nothing would pass.
+    if (!testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "counting allocations needs the address sanitizer";
+    }
+    testing::AllocationCounter outer;
+    auto big = std::make_unique<std::vector<char>>(1 << 20);
+    std::size_t inner = 0;
+    {
+        testing::AllocationCounter nested;
+        auto small = std::make_unique<std::vector<char>>(1000);
+        std::thread([] { auto elsewhere = std::make_unique<std::vector<char>>(1 << 22); }).join();
+        inner = nested.AllocatedBytes();
+    }
+    EXPECT_GE(inner, 1000u) << "the nested counter sees its own allocations";
+    EXPECT_LT(inner, 1u << 20) << "and neither the outer ones nor another thread's";
+    EXPECT_GE(outer.AllocatedBytes(), (1u << 20) + 1000u);
+    EXPECT_EQ(outer.LargestAllocationBytes(), std::size_t{1} << 20);
 }
 
 TEST(DecodeNrbfRecords, MemoryGrowsLinearlyWithNestedRecords) {
