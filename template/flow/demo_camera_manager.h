@@ -21,7 +21,7 @@
 #include "engine/core/field_codec.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "engine/core/template.h"
+#include "engine/core/template_ref.h"
 
 #include <optional>
 #include <vector>

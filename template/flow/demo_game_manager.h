@@ -20,7 +20,7 @@
 #include "engine/core/field_codec.h"
 #include "engine/core/notification.h"
 #include "engine/core/ref.h"
-#include "engine/core/template.h"
+#include "engine/core/template_ref.h"
 
 #include <cstddef>
 #include <cstdint>

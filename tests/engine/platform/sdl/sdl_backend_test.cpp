@@ -1,3 +1,4 @@
+#include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/platform/sdl/debug_panel.h"
 #include "engine/platform/sdl/sdl_backend.h"
