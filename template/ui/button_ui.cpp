@@ -1,6 +1,7 @@
 #include "template/ui/button_ui.h"
 
 #include "base-kit/Utils/precondition.h"
+#include "engine/core/field_codec.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 
