@@ -3,7 +3,6 @@
 // their phase work must run, and the shared materials.
 #pragma once
 
-#include "engine/core/component_registry.h"
 #include "engine/core/file_system.h"
 #include "engine/core/persistent_data_folder.h"
 #include "engine/core/settings.h"
@@ -13,6 +12,10 @@
 #include "template/coordination/game_coordinator_impl.h"
 
 #include <filesystem>
+
+namespace pulley {
+class ComponentRegistry;
+} // namespace pulley
 
 namespace Talvo::PrototypeTemplate {
 
