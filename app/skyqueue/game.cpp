@@ -2,6 +2,7 @@
 
 #include "app/skyqueue/exit_codes.h"
 #include "app/skyqueue/game_session.h"
+#include "app/skyqueue/give_up_rule.h"
 #include "app/skyqueue/moment_watcher.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/world.h"
@@ -13,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -29,6 +31,14 @@ constexpr std::int64_t kDefaultHeadlessFrames = 600;
 constexpr double kLevelTimeLimitSeconds = 600.0;
 /// The drain before exit: at most this much game time.
 constexpr double kDrainLimitSeconds = 10.0;
+
+/// A level at or past `lastLevel` (as the screen counts) has been won and its window closed.
+bool PassedLastLevel(const LevelWatcher& levels, int lastLevel) {
+    const auto& played = levels.Levels();
+    return std::any_of(played.begin(), played.end(), [&](const LevelResult& level) {
+        return level.closed && level.won && level.level + 1 >= lastLevel;
+    });
+}
 
 /// The flow's start-up ran to its end on the first frame (a scene without the game has nothing
 /// to start, which is fine).
@@ -62,13 +72,21 @@ std::uint64_t EventsWaiting() {
 
 int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary,
             pulley::FileSystem& dataFiles) {
+    const bool playsLevels = options.levels || options.lastLevel;
+    std::optional<GiveUpRule> giveUp;
+    if (options.giveUpAfter) {
+        giveUp.emplace(*options.giveUpAfter);
+    }
     std::optional<GameSession> session;
     try {
         session.emplace(
             options,
             [&](const LevelResult& level) {
-                if (options.levels || options.autoplay) {
+                if (playsLevels || options.autoplay) {
                     out << LevelLine(level) << '\n' << std::flush;
+                }
+                if (giveUp) {
+                    giveUp->LevelEnded(level);
                 }
             },
             dataFiles);
@@ -89,7 +107,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
     const std::int64_t frames =
         options.screenshot && !moment
             ? options.screenshotFrame
-            : options.frames.value_or(frontend.HasWindow() || options.levels || moment
+            : options.frames.value_or(frontend.HasWindow() || playsLevels || moment
                                           ? INT64_MAX
                                           : kDefaultHeadlessFrames);
     int exitCode = exit_codes::kDone;
@@ -112,7 +130,13 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
         if (options.levels && levels.ClosedCount() >= static_cast<std::size_t>(*options.levels)) {
             break;
         }
-        if (options.levels && !levels.Levels().empty() &&
+        if (giveUp && giveUp->GaveUpAt()) {
+            break;
+        }
+        if (options.lastLevel && PassedLastLevel(levels, *options.lastLevel)) {
+            break;
+        }
+        if (playsLevels && !levels.Levels().empty() &&
             world.GetClock().TimeAsDouble() >
                 kLevelTimeLimitSeconds * static_cast<double>(levels.Levels().size())) {
             err << fmt::format("skyqueue: level {} did not end within {:.0f} s of game time\n",
@@ -147,6 +171,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
     run.events = traffic.Events();
     run.drained = drained;
     run.eventsWaiting = EventsWaiting();
+    run.gaveUpAtLevel = giveUp ? giveUp->GaveUpAt() : std::nullopt;
 
     out << fmt::format("skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {}{})\n",
                        frontend.HasWindow() ? "window" : "headless", GameSession::kFirstScene,
@@ -164,6 +189,10 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
         }
         out << fmt::format("  levels {}: {} won, {} lost, {} stars\n", run.levels.size(), won,
                            static_cast<int>(run.levels.size()) - won, stars);
+    }
+    if (run.gaveUpAtLevel) {
+        out << fmt::format("  gave up at level {} after {} losses in a row\n", *run.gaveUpAtLevel,
+                           giveUp->LossesInARow());
     }
     out << fmt::format("  frame time ms: mean {:.3f}, p50 {:.3f}, p99 {:.3f}, max {:.3f}\n",
                        run.frames.meanMs, run.frames.p50Ms, run.frames.p99Ms, run.frames.maxMs);

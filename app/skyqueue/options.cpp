@@ -131,16 +131,23 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exit
         ->check(MomentValidator())
         ->excludes(atFrame)
         ->needs(screenshot);
-    app.add_flag("--autoplay", options.autoplay,
-                 "The built-in player plays (through the pointer, like a person)");
+    auto* autoplay = app.add_flag("--autoplay", options.autoplay,
+                                  "The built-in player plays (through the pointer, like a person)");
     app.add_option("--levels", options.levels,
                    "End the run once N levels have been played to their end window's close")
         ->check(WholeNumberFrom(1));
+    app.add_option("--last-level", options.lastLevel,
+                   "End the run once level N (1 = the first) has been won and its window closed")
+        ->check(CLI::Range(1, 100000));
     app.add_option("--report", options.report,
                    "Write a JSON summary (levels, frame times, events and pings sent)");
     app.add_option("--skill", options.skill,
                    "The built-in player's skill: 1 skilled (default), 0 careless")
         ->check(NumberFrom(0.0, 1.0));
+    app.add_option("--give-up-after", options.giveUpAfter,
+                   "The built-in player gives up after losing the same level K times in a row")
+        ->check(CLI::Range(1, 1000000))
+        ->needs(autoplay);
     app.add_flag("--quiet", options.quiet, "Show only warnings and errors of the game's log");
     std::string windowSize;
     app.add_option("--window-size", windowSize, "Window size in points, WxH (default 540x960)")

@@ -39,11 +39,17 @@ struct Options {
     bool autoplay = false;
     /// The run ends once this many levels have ended and their end windows have closed.
     std::optional<std::int64_t> levels;
+    /// The run ends once this level (1 = the first, as the screen shows it) has been won and its
+    /// end window has closed.
+    std::optional<int> lastLevel;
     /// Writes the JSON summary of the run here.
     std::optional<std::string> report;
     /// The built-in player's skill, 0 (careless: overfills and breaks lifts) to 1 (skilled: three
     /// stars); default 1.
     double skill = 1.0;
+    /// The built-in player gives up (the run ends) after losing the same level this many times
+    /// in a row.
+    std::optional<int> giveUpAfter;
     /// Only warnings and errors of the game's log are shown.
     bool quiet = false;
     /// The window's size in points (portrait 9:16 by default); screenshots have its drawable size.

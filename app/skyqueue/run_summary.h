@@ -61,6 +61,9 @@ struct RunSummary {
     std::vector<SentEvent> events;
     /// The drain before exit ended with nothing left to send.
     bool drained = false;
+    /// The level (the level counter's number) at which the built-in player gave up
+    /// (--give-up-after).
+    std::optional<std::int32_t> gaveUpAtLevel;
 };
 
 /// The figures of a list of frame times (nearest-rank percentiles); all 0 for none.

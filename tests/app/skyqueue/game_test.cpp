@@ -320,5 +320,24 @@ TEST_F(GameRun, AStartLevelIsPlayedFirstAndAScreenshotNeedsAWindow) {
     EXPECT_NE(err2.str().find("a screenshot needs a window"), std::string::npos) << err2.str();
 }
 
+TEST_F(GameRun, ALastLevelRunEndsOnceThatLevelIsWonAndClosed) {
+    Options options = HeadlessOptions();
+    options.frames.reset();
+    options.offline = true;
+    options.autoplay = true;
+    options.fixedDeltaSeconds = 0.05;
+    options.startLevel = 2;
+    options.lastLevel = 3;
+    std::ostringstream out, err;
+    RunSummary run;
+    ASSERT_EQ(RunGame(options, out, err, &run), 0) << err.str();
+    ASSERT_EQ(run.levels.size(), 2u) << out.str();
+    EXPECT_EQ(run.levels[0].level, 1);
+    EXPECT_EQ(run.levels[1].level, 2) << "the screen's 3";
+    EXPECT_TRUE(run.levels[1].won);
+    EXPECT_TRUE(run.levels[1].closed) << "its win window was closed and the progress saved";
+    EXPECT_EQ(run.levels[1].savedLevel, 3);
+}
+
 } // namespace
 } // namespace skyqueue
