@@ -1,5 +1,8 @@
 // A frame of the engine's core: 1,000 objects each with an updating component and 1,000
 // routines waiting on timed waits.
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/world.h"
 
 #include <benchmark/benchmark.h>

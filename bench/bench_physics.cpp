@@ -2,6 +2,7 @@
 // touching, ten abreast, in a column on a floor behind a barrier, every one pushed toward the
 // barrier before each step, with three kinematic trigger volumes (the lifts) in front of it.
 // The physics server's solver settings; bodies never sleep.
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"

@@ -1,6 +1,7 @@
 #include "event-kit/event_sender.h"
 
 #include "base-kit/Utils/precondition.h"
+#include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "event-kit/advertising_id_utils.h"
 #include "event-kit/batch_outcome.h"

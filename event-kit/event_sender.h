@@ -39,7 +39,6 @@
 #include "base-kit/Devices/device_manager.h"
 #include "base-kit/Devices/installation_id_provider.h"
 #include "base-kit/Network/web_request_retry_wrapper.h"
-#include "engine/core/component.h"
 #include "engine/core/persistent_data_folder.h"
 #include "engine/core/routine.h"
 #include "engine/device/advertising_id_server.h"
@@ -61,6 +60,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace pulley {
+class Component;
+} // namespace pulley
 
 namespace Talvo::Kit::EventKit {
 

@@ -4,6 +4,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/template.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/input_server.h"

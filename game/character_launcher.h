@@ -27,10 +27,10 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "engine/core/template.h"
+#include "engine/core/template_ref.h"
 #include "engine/core/types.h"
 #include "game/input_mode.h"
 #include "game/side_to_launch.h"

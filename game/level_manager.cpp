@@ -1,5 +1,6 @@
 #include "game/level_manager.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"

@@ -1,5 +1,8 @@
 #include "game/level_records.h"
 
+#include "engine/core/field_codec.h"
+#include "engine/core/object.h"
+
 void LiftData::Describe(pulley::FieldTable<LiftData>& fields) {
     fields.Field("Name", &LiftData::Name)
         .Field("Enabled", &LiftData::Enabled)

@@ -1,12 +1,15 @@
 // LiftData and StepData: the per-lift and per-step records a level template authors.
 #pragma once
 
-#include "engine/core/field_codec.h"
-#include "engine/core/object.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/core/ref.h"
 
 #include <cstdint>
 #include <string>
+
+namespace pulley {
+class GameObject;
+} // namespace pulley
 
 /// One lift of a level. The level holds three, left (index 0), centre (1), right (2).
 struct LiftData {

@@ -1,6 +1,7 @@
 #include "game/lift_load_label.h"
 
 #include "engine/core/clock.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"

@@ -1,6 +1,7 @@
 #include "game/lift_manager.h"
 
 #include "engine/animation/animator.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"

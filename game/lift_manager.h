@@ -44,7 +44,7 @@
 #include "engine/animation/animatable.h"
 #include "engine/core/component.h"
 #include "engine/core/curve.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/core/gradient.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"

@@ -1,5 +1,6 @@
 #include "game/rope_view.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rope.h"
 

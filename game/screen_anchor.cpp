@@ -1,5 +1,6 @@
 #include "game/screen_anchor.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"

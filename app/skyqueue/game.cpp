@@ -4,6 +4,7 @@
 #include "app/skyqueue/game_session.h"
 #include "app/skyqueue/give_up_rule.h"
 #include "app/skyqueue/moment_watcher.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/world.h"
 #include "event-kit/event_drain.h"
 #include "template/coordination/game_coordinator_impl.h"

@@ -1,6 +1,7 @@
 #include "base-kit/MarketDistributions/market_distribution_behaviour.h"
 
 #include "base-kit/Utils/precondition.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 
 #include <stdexcept>

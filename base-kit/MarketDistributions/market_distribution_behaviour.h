@@ -6,7 +6,7 @@
 #include "base-kit/Devices/device_manager.h"
 #include "base-kit/MarketDistributions/market_distribution_provider.h"
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 
 #include <functional>
 #include <memory>

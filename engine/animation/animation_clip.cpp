@@ -1,5 +1,7 @@
 #include "engine/animation/animation_clip.h"
 
+#include "engine/core/field_codec.h"
+
 #include <algorithm>
 
 namespace pulley {

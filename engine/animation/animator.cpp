@@ -1,6 +1,7 @@
 #include "engine/animation/animator.h"
 
 #include "engine/animation/animation_server.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"

@@ -30,7 +30,7 @@
 #include "engine/animation/animatable.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 
 #include <array>
 #include <string>

@@ -1,5 +1,7 @@
 #include "engine/animation/animator_controller.h"
 
+#include "engine/core/field_codec.h"
+
 #include <cmath>
 #include <set>
 #include <stdexcept>

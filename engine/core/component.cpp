@@ -2,6 +2,8 @@
 
 #include "engine/core/hook_guard.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/world.h"
 
 namespace pulley {
@@ -26,6 +28,10 @@ Random& Component::GetRandom() const {
 
 const std::string& Component::Name() const {
     return _gameObject->Name();
+}
+
+const std::vector<std::unique_ptr<Component>>& Component::ObjectComponents() const {
+    return _gameObject->Components();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

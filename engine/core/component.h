@@ -14,11 +14,11 @@
 #pragma once
 
 #include "engine/core/ref.h"
-#include "engine/core/routine.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pulley {
 
@@ -26,6 +26,8 @@ class Clock;
 class Collider;
 class GameObject;
 class Random;
+class Routine;
+class RoutineHandle;
 class Transform;
 class World;
 
@@ -44,12 +46,21 @@ public:
     /// The object's name.
     const std::string& Name() const;
 
+    /// The first component of this object of type T (or derived), or nullptr.
     template <class T>
-    T* GetComponent() const;
+    T* GetComponent() const {
+        for (const auto& component : ObjectComponents()) {
+            if (auto* found = dynamic_cast<T*>(component.get())) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
 
     /// Runs the routine's first step now and resumes it once per frame after that. Refused (an
     /// error is logged, the routine never runs, the handle is not running) when the object is
-    /// inactive in the hierarchy or being removed.
+    /// inactive in the hierarchy or being removed. Declared only: code that starts, stops or
+    /// keeps routines includes engine/core/routine.h.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
     /// Stops every routine this component hosts.
@@ -81,6 +92,9 @@ private:
     /// Update of its own (it is private so that no override can call it), which tells the world
     /// that no component of that class needs visiting each frame.
     virtual void Update() { _reachedBaseUpdate = true; }
+
+    /// The object's components; out of line so that this header needs no complete GameObject.
+    const std::vector<std::unique_ptr<Component>>& ObjectComponents() const;
 
     GameObject* _gameObject = nullptr;
     std::shared_ptr<Lifeline> _lifeline = std::make_shared<Lifeline>();

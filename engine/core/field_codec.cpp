@@ -2,6 +2,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/content_library.h"
+#include "engine/core/object.h"
 #include "engine/core/template.h"
 #include "engine/core/template_node.h"
 
@@ -255,6 +256,8 @@ Gradient ReadGradient(const Json& value, CompileContext& context) {
     return gradient;
 }
 
+namespace {
+
 Transform& ResolvePath(GameObject* root, const std::vector<GameObject*>* sceneRoots,
                        const std::string& path) {
     Transform* found = nullptr;
@@ -277,6 +280,28 @@ Transform& ResolvePath(GameObject* root, const std::vector<GameObject*>* sceneRo
                            "no object at path '" + path + "' in this copy");
     }
     return *found;
+}
+
+} // namespace
+
+Ref<GameObject> ResolveObject(GameObject* root, const std::vector<GameObject*>* sceneRoots,
+                              const std::string& path) {
+    return Ref<GameObject>(ResolvePath(root, sceneRoots, path).GetGameObject());
+}
+
+Ref<Transform> ResolveTransform(GameObject* root, const std::vector<GameObject*>* sceneRoots,
+                                const std::string& path) {
+    return Ref<Transform>(ResolvePath(root, sceneRoots, path));
+}
+
+Ref<Component> ResolveComponent(GameObject* root, const std::vector<GameObject*>* sceneRoots,
+                                const std::string& path, bool (*isA)(const Component&)) {
+    for (const auto& component : ResolvePath(root, sceneRoots, path).GetGameObject().Components()) {
+        if (isA(*component)) {
+            return Ref<Component>(*component);
+        }
+    }
+    return {};
 }
 
 } // namespace detail

@@ -29,7 +29,6 @@
 #include "engine/core/field_apply.h"
 #include "engine/core/gradient.h"
 #include "engine/core/math.h"
-#include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_name.h"
 #include "engine/core/types.h"
@@ -55,7 +54,9 @@ using Json = nlohmann::ordered_json;
 
 class Component;
 class ContentLibrary;
+class GameObject;
 class Template;
+class Transform;
 struct TemplateNode;
 
 /// Where a value is being compiled, for checks and error messages.
@@ -348,10 +349,16 @@ struct Codec<std::array<X, N>> {
 
 namespace detail {
 
-/// The object at `path` below `root` in a copy (or among the scene roots when root is null);
-/// throws ContentError when it is missing (a copy changed since it was checked).
-Transform& ResolvePath(GameObject* root, const std::vector<GameObject*>* sceneRoots,
-                       const std::string& path);
+// What a reference field holds once its copy exists: the object at `path` below `root` (or among
+// the scene roots when root is null), its Transform, or its first component passing `isA`. Each
+// throws ContentError when no object is there (a copy changed since it was checked). Out of line
+// so that this header needs no complete scene object.
+Ref<GameObject> ResolveObject(GameObject* root, const std::vector<GameObject*>* sceneRoots,
+                              const std::string& path);
+Ref<Transform> ResolveTransform(GameObject* root, const std::vector<GameObject*>* sceneRoots,
+                                const std::string& path);
+Ref<Component> ResolveComponent(GameObject* root, const std::vector<GameObject*>* sceneRoots,
+                                const std::string& path, bool (*isA)(const Component&));
 
 } // namespace detail
 
@@ -378,13 +385,15 @@ struct Codec<Ref<T>> {
             GameObject* root = apply.root;
             const std::vector<GameObject*>* sceneRoots = apply.sceneRoots;
             apply.deferred.push_back([&target, root, sceneRoots, path] {
-                Transform& found = detail::ResolvePath(root, sceneRoots, path);
                 if constexpr (std::is_same_v<T, GameObject>) {
-                    target = Ref<GameObject>(found.GetGameObject());
+                    target = detail::ResolveObject(root, sceneRoots, path);
                 } else if constexpr (std::is_same_v<T, Transform>) {
-                    target = Ref<Transform>(found);
+                    target = detail::ResolveTransform(root, sceneRoots, path);
                 } else {
-                    target = Ref<T>(found.GetGameObject().GetComponent<T>());
+                    const auto isT = [](const Component& c) {
+                        return dynamic_cast<const T*>(&c) != nullptr;
+                    };
+                    target = detail::ResolveComponent(root, sceneRoots, path, isT).template As<T>();
                 }
             });
         };

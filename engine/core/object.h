@@ -172,9 +172,4 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
     return nullptr;
 }
 
-template <class T>
-T* Component::GetComponent() const {
-    return _gameObject->GetComponent<T>();
-}
-
 } // namespace pulley

@@ -19,7 +19,9 @@
 #pragma once
 
 #include "engine/core/field_codec.h"
+#include "engine/core/object.h"
 #include "engine/core/template_node.h"
+#include "engine/core/template_ref.h"
 
 #include <string>
 #include <vector>
@@ -52,25 +54,6 @@ private:
     int _depth = 0; // levels of objects in the compiled tree, the root's included
     bool _compiled = false;
     bool _compiling = false;
-};
-
-/// A reference to a template by id, authored as the id string. T names what its root carries
-/// (GameObject for "anything").
-template <class T = GameObject>
-class TemplateRef {
-public:
-    TemplateRef() = default;
-    explicit TemplateRef(const Template* t)
-        : _template(t) {}
-
-    const Template* Get() const { return _template; }
-    bool IsSet() const { return _template != nullptr; }
-    explicit operator bool() const { return IsSet(); }
-    const Template& operator*() const { return *_template; }
-    const Template* operator->() const { return _template; }
-
-private:
-    const Template* _template = nullptr;
 };
 
 /// A copy of the template at its authored local placement, at the root or under `parent`; every

@@ -2,6 +2,8 @@
 
 #include "engine/core/hook_guard.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/routine_scheduler.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -56,7 +58,8 @@ const char* FramePhaseName(FramePhase phase) {
 }
 
 World::World(WorldSettings settings)
-    : _random(settings.seed) {}
+    : _random(settings.seed)
+    , _routines(std::make_unique<RoutineScheduler>(_clock)) {}
 
 World::~World() {
     _shuttingDown = true;
@@ -101,7 +104,7 @@ void World::RunPhase(FramePhase phase) {
         RunUpdates();
         break;
     case FramePhase::Routines:
-        _routines.ResumeDue();
+        _routines->ResumeDue();
         break;
     case FramePhase::Removal:
         RunRemovals();
@@ -266,6 +269,20 @@ std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     return found;
 }
 
+Component* World::FindComponent(bool (*matches)(const Component&), bool includeInactive) const {
+    for (const auto& object : _objects) {
+        if (!includeInactive && !object->ActiveInHierarchy()) {
+            continue;
+        }
+        for (const auto& component : object->Components()) {
+            if (matches(*component)) {
+                return component.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
 void World::RequestSceneLoad(std::string name, std::function<void(World&)> populate) {
     _pendingSceneName = std::move(name);
     _pendingScene = std::move(populate);
@@ -332,7 +349,7 @@ void World::RefreshActivation(GameObject& root) {
         }
     }
     if (!deactivated.empty()) {
-        _routines.StopWhere(
+        _routines->StopWhere(
             [&](const Component& host) { return deactivated.contains(host._gameObject); });
     }
     for (GameObject* object : subtree) {
@@ -403,7 +420,7 @@ RoutineHandle World::StartRoutine(Component& host, Routine routine) {
                                                       : "' is inactive in the hierarchy"));
         return {};
     }
-    return _routines.Start(host, std::move(routine));
+    return _routines->Start(host, std::move(routine));
 }
 
 // --- Removal ----------------------------------------------------------------------------------
@@ -469,7 +486,7 @@ void World::RemoveBatch(std::vector<GameObject*> objects, std::vector<Component*
         component->_removalQueued = true;
         dying.insert(component);
     }
-    _routines.StopWhere([&](const Component& host) { return dying.contains(&host); });
+    _routines->StopWhere([&](const Component& host) { return dying.contains(&host); });
 
     auto retire = [](Component& component) {
         if (component._enabledNotified) {

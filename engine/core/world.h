@@ -28,10 +28,8 @@
 #pragma once
 
 #include "engine/core/clock.h"
-#include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
-#include "engine/core/routine_scheduler.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +43,13 @@
 #include <vector>
 
 namespace pulley {
+
+class Component;
+class GameObject;
+class Routine;
+class RoutineHandle;
+class RoutineScheduler;
+class Transform;
 
 enum class FramePhase : int {
     Input,
@@ -98,7 +103,7 @@ public:
     Clock& GetClock() { return _clock; }
     const Clock& GetClock() const { return _clock; }
     Random& GetRandom() { return _random; }
-    RoutineScheduler& Routines() { return _routines; }
+    RoutineScheduler& Routines() { return *_routines; }
 
     // --- Objects ----------------------------------------------------------------------------
 
@@ -189,10 +194,13 @@ private:
     bool IsActiveInHierarchy(const Component& component) const;
     static void Collect(GameObject& object, std::vector<GameObject*>& out);
     Server* FindServerByType(std::type_index type) const;
+    /// The first component passing `matches`, objects in creation order, each object's
+    /// components in attachment order.
+    Component* FindComponent(bool (*matches)(const Component&), bool includeInactive) const;
 
     Clock _clock;
     Random _random;
-    RoutineScheduler _routines{_clock};
+    std::unique_ptr<RoutineScheduler> _routines; // held so that world.h need not see routines
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _updateOrder; // creation order
     // Classes found to have no Update: their components are left out of the update order.
@@ -215,15 +223,10 @@ private:
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
-    for (const auto& object : _objects) {
-        if (!includeInactive && !object->ActiveInHierarchy()) {
-            continue;
-        }
-        if (T* found = object->GetComponent<T>()) {
-            return found;
-        }
-    }
-    return nullptr;
+    const auto isT = [](const Component& component) {
+        return dynamic_cast<const T*>(&component) != nullptr;
+    };
+    return dynamic_cast<T*>(FindComponent(isT, includeInactive));
 }
 
 template <class S>

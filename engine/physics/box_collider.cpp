@@ -1,5 +1,7 @@
 #include "engine/physics/box_collider.h"
 
+#include "engine/core/field_codec.h"
+
 #include <cmath>
 #include <stdexcept>
 

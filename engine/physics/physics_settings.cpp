@@ -1,5 +1,6 @@
 #include "engine/physics/physics_settings.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_server.h"
 

@@ -1,5 +1,6 @@
 #include "engine/physics/rigidbody.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_scene.h"

@@ -1,5 +1,7 @@
 #include "engine/physics/sphere_collider.h"
 
+#include "engine/core/field_codec.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>

@@ -20,7 +20,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/core/ref.h"
 #include "engine/render/camera_state.h"
 

@@ -1,5 +1,6 @@
 #include "engine/render/camera_noise.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/render/render_server.h"

@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/core/field_codec.h"
+
 namespace pulley {
 
 void MeshRenderer::Describe(FieldTable<MeshRenderer>& fields) {

@@ -1,5 +1,7 @@
 #include "engine/render/noise_profile.h"
 
+#include "engine/core/field_codec.h"
+
 #include <algorithm>
 #include <cmath>
 

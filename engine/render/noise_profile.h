@@ -10,7 +10,7 @@
 // sum of its layers' |amplitude| times |amplitude gain|.
 #pragma once
 
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/core/types.h"
 
 #include <vector>

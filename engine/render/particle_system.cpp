@@ -1,5 +1,6 @@
 #include "engine/render/particle_system.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"

@@ -28,7 +28,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/curve.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/core/gradient.h"
 #include "engine/core/types.h"
 #include "engine/render/float_range.h"

@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/world.h"
 #include "engine/render/render_server.h"
 

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/render/material.h"
 #include "engine/render/material_property_block.h"
 #include "engine/render/material_ref.h"

@@ -1,5 +1,6 @@
 #include "engine/render/skinned_mesh_renderer.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/math.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "engine/render/trail_renderer.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 

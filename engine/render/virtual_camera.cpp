@@ -1,5 +1,6 @@
 #include "engine/render/virtual_camera.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera_noise.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/hook_guard.h"
+#include "engine/core/object.h"
 #include "engine/tween/jump_tweener.h"
 #include "engine/tween/sequence_node.h"
 

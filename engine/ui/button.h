@@ -7,7 +7,7 @@
 // none in the scene, buttons never fire.
 #pragma once
 
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/core/notification.h"
 #include "engine/ui/selectable.h"
 

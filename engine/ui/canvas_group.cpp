@@ -1,5 +1,6 @@
 #include "engine/ui/canvas_group.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"

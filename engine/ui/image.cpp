@@ -1,5 +1,6 @@
 #include "engine/ui/image.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/math.h"
 
 #include <cmath>

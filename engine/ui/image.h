@@ -5,7 +5,7 @@
 // always test the whole rectangle, whatever the fill.
 #pragma once
 
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/ui/graphic.h"
 
 #include <array>

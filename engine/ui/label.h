@@ -5,7 +5,7 @@
 // the rich-text flag has changed since the last read.
 #pragma once
 
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rich_text.h"
 

@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/ui/detail/ui_checks.h"
 
 namespace pulley {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/core/types.h"
 #include "engine/ui/ui_layout.h"
 

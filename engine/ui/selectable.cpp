@@ -1,5 +1,6 @@
 #include "engine/ui/selectable.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/ui/canvas_group.h"
 
 namespace pulley {

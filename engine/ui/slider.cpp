@@ -1,5 +1,6 @@
 #include "engine/ui/slider.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/math.h"
 #include "engine/ui/detail/ui_checks.h"
 #include "engine/ui/image.h"

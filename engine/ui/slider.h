@@ -9,7 +9,7 @@
 // Pointer dragging is not supported: the game sets values from code.
 #pragma once
 
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/core/notification.h"
 #include "engine/core/ref.h"
 #include "engine/ui/selectable.h"

@@ -2,6 +2,7 @@
 
 #include "base-kit/Utils/precondition.h"
 #include "engine/core/clock.h"
+#include "engine/core/component.h"
 #include "engine/device/device_server.h"
 
 #include <stdexcept>

@@ -17,7 +17,6 @@
 #pragma once
 
 #include "base-kit/Devices/device_target.h"
-#include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "engine/net/http_request.h"
 #include "engine/net/net_server.h"
@@ -28,6 +27,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace pulley {
+class Component;
+} // namespace pulley
 
 namespace Talvo::Kit::EventKit::Sessions {
 

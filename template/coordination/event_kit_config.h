@@ -6,13 +6,16 @@
 #include "base-kit/Devices/device_manager.h"
 #include "base-kit/Devices/installation_id_provider.h"
 #include "base-kit/MarketDistributions/market_distribution_provider.h"
-#include "engine/core/component.h"
 #include "engine/core/persistent_data_folder.h"
 #include "template/coordination/game_coordinator_constants.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace pulley {
+class Component;
+} // namespace pulley
 
 namespace Talvo::PrototypeTemplate {
 

@@ -3,12 +3,15 @@
 
 #include "base-kit/Devices/device_manager.h"
 #include "base-kit/Devices/installation_id_provider.h"
-#include "engine/core/component.h"
 #include "event-kit/Sessions/session_pinger_impl.h"
 #include "template/coordination/game_coordinator_constants.h"
 #include "template/progress/logger_settings.h"
 
 #include <memory>
+
+namespace pulley {
+class Component;
+} // namespace pulley
 
 namespace Talvo::PrototypeTemplate {
 

@@ -1,6 +1,7 @@
 #include "template/flow/demo_camera_manager.h"
 
 #include "engine/core/object.h"
+#include "engine/core/template.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"

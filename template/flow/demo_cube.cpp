@@ -1,6 +1,7 @@
 #include "template/flow/demo_cube.h"
 
 #include "base-kit/Utils/precondition.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/object.h"
+#include "engine/core/template.h"
 #include "engine/core/world.h"
 #include "game/level_manager.h"
 #include "template/flow/demo_graph.h"

@@ -17,10 +17,10 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/core/notification.h"
 #include "engine/core/ref.h"
-#include "engine/core/template.h"
+#include "engine/core/template_ref.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "template/flow/demo_graph.h"
 
 #include "engine/audio/audio_server.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/device/device_server.h"

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
-#include "engine/core/template.h"
+#include "engine/core/field_table_fwd.h"
+#include "engine/core/template_ref.h"
 #include "template/flow/pool.h"
 
 #include <memory>

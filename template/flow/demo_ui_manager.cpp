@@ -1,5 +1,6 @@
 #include "template/flow/demo_ui_manager.h"
 
+#include "engine/core/field_codec.h"
 #include "template/flow/demo_flow_manager.h"
 #include "template/flow/demo_graph.h"
 #include "template/ui/currency_window.h"

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/audio/audio_server.h"
-#include "engine/core/component_registry.h"
 #include "engine/core/file_system.h"
 #include "engine/core/persistent_data_folder.h"
 #include "engine/core/settings.h"
@@ -14,6 +13,10 @@
 #include "template/coordination/game_coordinator_impl.h"
 
 #include <filesystem>
+
+namespace pulley {
+class ComponentRegistry;
+} // namespace pulley
 
 namespace Talvo::PrototypeTemplate {
 

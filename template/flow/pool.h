@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/notification.h"
-#include "engine/core/template.h"
+#include "engine/core/template_ref.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,6 +4,7 @@
 #include "base-kit/MarketDistributions/market_distribution_behaviour.h"
 #include "base-kit/Utils/precondition.h"
 #include "engine/core/clock.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/device/device_server.h"

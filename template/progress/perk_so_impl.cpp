@@ -1,5 +1,6 @@
 #include "template/progress/perk_so_impl.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/device/culture.h"
 
 namespace Talvo::PrototypeTemplate {

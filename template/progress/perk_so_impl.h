@@ -3,7 +3,7 @@
 // switch a perk between the two classes without moving its saved level.
 #pragma once
 
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "template/progress/perk_counter.h"
 
 namespace Talvo::PrototypeTemplate {

@@ -2,6 +2,7 @@
 
 #include "base-kit/Utils/precondition.h"
 #include "engine/audio/audio_server.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"

@@ -1,6 +1,7 @@
 #include "template/ui/currency_window.h"
 
 #include "base-kit/Utils/precondition.h"
+#include "engine/core/field_codec.h"
 #include "engine/ui/rect_transform.h"
 #include "template/progress/currency.h"
 #include "template/ui/currency_ui.h"

@@ -1,6 +1,7 @@
 #include "template/ui/level_window.h"
 
 #include "base-kit/Utils/precondition.h"
+#include "engine/core/field_codec.h"
 #include "engine/ui/rect_transform.h"
 #include "template/progress/level.h"
 #include "template/ui/level_progress_ui.h"

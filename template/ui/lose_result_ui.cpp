@@ -1,5 +1,6 @@
 #include "template/ui/lose_result_ui.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/ui/label.h"
 
 #include <string_view>

@@ -1,6 +1,7 @@
 #include "template/ui/progress_bar_ui.h"
 
 #include "engine/core/clock.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"

@@ -26,7 +26,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/curve.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/types.h"

@@ -1,6 +1,7 @@
 #include "template/ui/tuto_joystick_ui.h"
 
 #include "engine/core/clock.h"
+#include "engine/core/field_codec.h"
 #include "engine/ui/rect_transform.h"
 #include "template/ui/tuto_trail_ui.h"
 

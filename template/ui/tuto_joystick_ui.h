@@ -12,9 +12,10 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/field_codec.h"
+#include "engine/core/field_table_fwd.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/types.h"
 #include "template/ui/tuto_ui.h"
 
 #include <optional>

@@ -1,5 +1,6 @@
 #include "template/ui/tuto_swerve_ui.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween_server.h"
 #include "engine/ui/rect_transform.h"

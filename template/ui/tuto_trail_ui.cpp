@@ -1,5 +1,6 @@
 #include "template/ui/tuto_trail_ui.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/trail_renderer.h"

@@ -1,5 +1,6 @@
 #include "template/ui/tuto_window.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"

@@ -1,6 +1,7 @@
 #include "template/ui/win_result_ui.h"
 
 #include "engine/core/clock.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"

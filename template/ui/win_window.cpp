@@ -1,5 +1,6 @@
 #include "template/ui/win_window.h"
 
+#include "engine/core/field_codec.h"
 #include "engine/ui/rect_transform.h"
 #include "template/ui/button_ui.h"
 #include "template/ui/end_window_motion.h"

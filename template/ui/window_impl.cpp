@@ -1,6 +1,7 @@
 #include "template/ui/window_impl.h"
 
 #include "base-kit/Utils/precondition.h"
+#include "engine/core/field_codec.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween_id.h"

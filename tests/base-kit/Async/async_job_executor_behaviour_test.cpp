@@ -1,6 +1,8 @@
 #include "base-kit/Async/async_job_executor_behaviour.h"
 #include "base-kit/Utils/precondition.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/world.h"
 #include "tests/support/stepper.h"
 

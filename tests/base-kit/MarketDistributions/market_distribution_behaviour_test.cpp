@@ -1,6 +1,7 @@
 #include "base-kit/MarketDistributions/market_distribution_behaviour.h"
 #include "base-kit/Utils/precondition.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "tests/base-kit/MarketDistributions/fake_device_manager.h"
 

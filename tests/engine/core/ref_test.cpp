@@ -1,3 +1,4 @@
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
 #include "tests/support/stepper.h"

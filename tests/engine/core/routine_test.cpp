@@ -1,5 +1,7 @@
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/world.h"
 #include "tests/support/stepper.h"
 

@@ -1,4 +1,5 @@
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 

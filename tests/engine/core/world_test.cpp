@@ -1,4 +1,6 @@
 #include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/core/world.h"
 #include "tests/support/stepper.h"
 
@@ -541,6 +543,35 @@ TEST(World, LooksUpObjectsByTagAndComponentsByType) {
     EXPECT_NE(world.FindObjectOfType<Probe>(true), nullptr);
     EXPECT_THROW(lift.SetLayer(32), std::out_of_range);
     EXPECT_THROW(lift.SetLayer(-1), std::out_of_range);
+}
+
+TEST(World, FindObjectOfTypeTakesTheFirstMatchInCreationOrder) {
+    Journal journal; // outlives the world, whose end announces every removal
+    World world;
+    GameObject& first = world.CreateObject("First");
+    GameObject& second = world.CreateObject("Second");
+    auto& onSecond = second.AddComponent<Probe>(journal, "second");
+    auto& onFirst = first.AddComponent<Probe>(journal, "first"); // attached last, created first
+
+    EXPECT_EQ(world.FindObjectOfType<Probe>(), &onFirst);
+    EXPECT_EQ(world.FindObjectOfType<Behaviour>(), &onFirst) << "a base type matches too";
+    EXPECT_EQ(world.FindObjectOfType<Transform>(), &first.GetTransform());
+    first.SetActive(false);
+    EXPECT_EQ(world.FindObjectOfType<Probe>(), &onSecond);
+    EXPECT_EQ(world.FindObjectOfType<Probe>(true), &onFirst);
+}
+
+TEST(World, AComponentFindsTheFirstSiblingOfAType) {
+    Journal journal; // outlives the world, whose end announces every removal
+    World world;
+    GameObject& object = world.CreateObject("Lift");
+    auto& earlier = object.AddComponent<Probe>(journal, "earlier");
+    auto& later = object.AddComponent<Probe>(journal, "later");
+
+    EXPECT_EQ(later.GetComponent<Probe>(), &earlier);
+    EXPECT_EQ(later.GetComponent<Behaviour>(), &earlier);
+    EXPECT_EQ(earlier.GetComponent<Transform>(), &object.GetTransform());
+    EXPECT_EQ(world.CreateObject("Bare").GetTransform().GetComponent<Probe>(), nullptr);
 }
 
 TEST(World, FindsComponentsOnChildrenAndParents) {

@@ -1,3 +1,5 @@
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/net/net_server.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/scratch_folder.h"

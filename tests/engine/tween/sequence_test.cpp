@@ -1,3 +1,4 @@
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/tween/sequence.h"
 #include "engine/tween/transform_tweens.h"

@@ -1,4 +1,5 @@
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/tween/transform_tweens.h"
 #include "tests/support/stepper.h"

@@ -1,5 +1,6 @@
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween_server.h"
 #include "tests/support/stepper.h"

@@ -1,6 +1,7 @@
 #include "base-kit/Utils/precondition.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/transform.h"
 #include "template/flow/pool_impl.h"
 #include "tests/template/flow/flow_scene.h"

@@ -1,4 +1,5 @@
 #include "base-kit/Utils/precondition.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/input/input_state.h"
 #include "template/input/input_wrapper.h"
 #include "template/input/joystick_controller_impl.h"

@@ -1,3 +1,4 @@
+#include "engine/core/field_codec.h"
 #include "engine/core/log.h"
 #include "template/progress/perk_impl.h"
 #include "template/progress/perk_so_impl.h"

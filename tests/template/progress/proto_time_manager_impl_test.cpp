@@ -1,5 +1,7 @@
 #include "base-kit/Utils/precondition.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/world.h"
 #include "template/progress/proto_time_manager_impl.h"
 #include "tests/support/stepper.h"

@@ -1,3 +1,4 @@
+#include "engine/core/routine_scheduler.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "template/ui/tuto_joystick_ui.h"

@@ -1,3 +1,4 @@
+#include "engine/core/object.h"
 #include "engine/platform/headless/headless_backend.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,5 @@
 #include "engine/audio/audio_server.h"
+#include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/platform/sdl/debug_panel.h"
 #include "engine/platform/sdl/sdl_backend.h"
