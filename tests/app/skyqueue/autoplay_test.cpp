@@ -1,5 +1,6 @@
 #include "app/skyqueue/autoplay.h"
 #include "app/skyqueue/game.h"
+#include "app/skyqueue/game_session.h"
 #include "app/skyqueue/options.h"
 #include "tests/app/skyqueue/app_test_support.h"
 #include "tests/support/scratch_folder.h"
@@ -141,6 +142,68 @@ TEST(PlayerSkill, SkillSetsTheTargetFillAndItsNoise) {
     EXPECT_GT(careless.reactionSeconds, skilled.reactionSeconds);
     EXPECT_THROW(PlayerSkill::FromSkill(1.5), std::invalid_argument);
     EXPECT_THROW(PlayerSkill::FromSkill(-0.1), std::invalid_argument);
+}
+
+TEST(PlayerSkill, SkillSetsHowManyLiftsThePlayerWatchesAndHowFastItSwitches) {
+    const struct {
+        double skill;
+        int watchedLifts;
+        double switchSeconds;
+    } cases[] = {{1.0, 3, 0.2}, {0.75, 3, 0.3}, {0.5, 2, 0.4}, {0.25, 2, 0.5}, {0.0, 1, 0.6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skill);
+        const PlayerSkill skill = PlayerSkill::FromSkill(c.skill);
+        EXPECT_EQ(skill.watchedLifts, c.watchedLifts);
+        EXPECT_NEAR(skill.switchSeconds, c.switchSeconds, 1e-9);
+    }
+}
+
+/// How a player of the test's own played the level the options start at.
+struct Played {
+    LevelResult level;
+    std::size_t glances = 0;
+    std::size_t presses = 0;
+    std::size_t slides = 0;
+};
+
+Played PlayOneLevel(Options options, const PlayerSkill& skill) {
+    options.autoplay = false;
+    options.levels = 1;
+    GameSession session(options);
+    AutoPlayer player(session.GetWorld(), session.GetFrontend().Script(), skill, options.seed);
+    for (int frame = 0; frame < 30 * 120 && session.Levels().EndedLevels().empty(); ++frame) {
+        player.BeforeFrame();
+        session.StepFrame();
+    }
+    const std::vector<LevelResult> ended = session.Levels().EndedLevels();
+    EXPECT_EQ(ended.size(), 1u) << "the level ended within two minutes";
+    return {ended.empty() ? LevelResult{} : ended.front(), player.Glances(), player.Presses(),
+            player.Slides()};
+}
+
+TEST_F(AutoplayRun, APlayerWhoWatchesFewerLiftsThanTheLevelHasMustLookForTheRest) {
+    // Level 7 has all three lifts. The same skilled player twice, the second able to watch only
+    // the lift it fills and slow to look elsewhere. The first slides from a full lift straight
+    // to an open one; the second cannot see where to go, so it lets go, looks around and presses
+    // again, and the level takes it longer.
+    Options options = AutoplayOptions(1, 1.0);
+    options.startLevel = 7;
+    const PlayerSkill all = PlayerSkill::FromSkill(1.0);
+    PlayerSkill one = all;
+    one.watchedLifts = 1;
+    one.switchSeconds = 0.6;
+    const Played seesAll = PlayOneLevel(options, all);
+    std::filesystem::remove_all(scratch.Path() / "data");
+    const Played seesOne = PlayOneLevel(options, one);
+    const std::string lines = LevelLine(seesAll.level) + "\n" + LevelLine(seesOne.level);
+    EXPECT_EQ(seesAll.level.templateId, "levels/level07");
+    EXPECT_EQ(seesOne.level.templateId, "levels/level07");
+    EXPECT_EQ(seesAll.glances, 0u) << "every lift is in view";
+    EXPECT_GT(seesOne.glances, 2u);
+    EXPECT_GT(seesAll.slides, 0u);
+    EXPECT_GT(seesOne.presses, seesAll.presses) << lines;
+    EXPECT_LT(seesOne.slides, seesAll.slides) << lines;
+    EXPECT_GT(seesOne.level.seconds, seesAll.level.seconds) << lines;
 }
 
 } // namespace
