@@ -9,6 +9,7 @@
 
 #include "app/skyqueue/autoplay.h"
 #include "app/skyqueue/debug_sections.h"
+#include "app/skyqueue/event_journal.h"
 #include "app/skyqueue/frontend.h"
 #include "app/skyqueue/level_watcher.h"
 #include "app/skyqueue/options.h"
@@ -16,6 +17,7 @@
 #include "app/skyqueue/traffic_counter.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/content_library.h"
+#include "engine/core/file_system.h"
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
 
@@ -28,8 +30,8 @@
 
 namespace skyqueue {
 
-/// A session that could not start: the program's exit code for it (2 settings or data folder,
-/// 3 content, 4 servers or frontend) and a one-line reason.
+/// A session that could not start: the program's exit code for it (exit_codes.h: bad input,
+/// bad content, no backend, the game did not start) and a one-line reason.
 class StartError : public std::runtime_error {
 public:
     StartError(int exitCode, const std::string& message)
@@ -47,16 +49,22 @@ public:
     static constexpr const char* kFirstScene = "first";
 
     /// Sets everything up and builds the first scene (no frame runs yet). With a start level,
-    /// the progress file is set first. `onLevelEnded` is told of each level as it ends. Throws
-    /// StartError.
+    /// the progress file is set first. `onLevelEnded` is told of each level as it ends.
+    /// `dataFiles` reaches the data folder (the save, event and id files): the real file system,
+    /// or in tests and benchmarks one that fails or counts operations; settings and content are
+    /// always read from the real one. Throws StartError.
     explicit GameSession(const Options& options,
-                         std::function<void(const LevelResult&)> onLevelEnded = {});
+                         std::function<void(const LevelResult&)> onLevelEnded = {},
+                         pulley::FileSystem& dataFiles = pulley::DefaultFileSystem());
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
     /// One frame: the player decides, the frontend runs the world's frame, the watchers look.
     void StepFrame();
+    /// From now on the built-in player decides nothing more (what it has already scheduled still
+    /// happens): an end window waiting for its screenshot stays up, untapped.
+    void HoldPlayer() { _playerHeld = true; }
 
     pulley::World& GetWorld() { return _world; }
     Frontend& GetFrontend() { return *_frontend; }
@@ -72,9 +80,11 @@ private:
         pulley::Settings settings;
         std::optional<std::filesystem::path> settingsPath;
         std::filesystem::path dataFolder;
+        std::shared_ptr<EventJournal> journal;
     };
-    /// Reads the settings, makes the data folder and applies the start level.
-    static Setup Prepare(const Options& options);
+    /// Reads the settings, makes the data folder, opens the event journal and applies the start
+    /// level.
+    static Setup Prepare(const Options& options, pulley::FileSystem& dataFiles);
 
     // Built in this order and destroyed in reverse: the watchers and the frontend go before the
     // world does, the world before the content its objects were built from.
@@ -85,6 +95,7 @@ private:
     pulley::World _world;
     std::unique_ptr<Frontend> _frontend;
     std::optional<AutoPlayer> _player;
+    bool _playerHeld = false;
     std::optional<LevelWatcher> _levels;
     std::optional<TrafficCounter> _traffic;
     std::optional<DebugSections> _sections;
