@@ -96,19 +96,19 @@ TEST_F(AutoplayRun, ASkilledPlayerPlaysLevels0To11ThroughToTheirEnds) {
 }
 
 TEST_F(AutoplayRun, ACarelessPlayerOverloadsALiftAndLosesThenRetriesTheSameLevel) {
-    // Level 0 holds as many as its lift takes, so nothing can overload there; level 1 can.
+    // Level 0's lift takes 10 of a crowd of 32: a player aiming past the capacity breaks it.
     std::ostringstream out, err;
     RunSummary run;
-    ASSERT_EQ(RunGame(AutoplayOptions(3, 0.0), out, err, &run), 0) << err.str();
-    ASSERT_EQ(run.levels.size(), 3u) << out.str();
-    EXPECT_TRUE(run.levels[0].won);
-    for (std::size_t i = 1; i < 3; ++i) {
-        SCOPED_TRACE(LevelLine(run.levels[i]));
-        EXPECT_EQ(run.levels[i].level, 1) << "a loss keeps the level";
-        EXPECT_EQ(run.levels[i].templateId, "levels/level02") << "and rebuilds the same template";
-        EXPECT_FALSE(run.levels[i].won);
-        EXPECT_TRUE(run.levels[i].liftFell) << "lost by overloading";
-        EXPECT_EQ(run.levels[i].savedLevel, 1) << "the progress file keeps the level";
+    ASSERT_EQ(RunGame(AutoplayOptions(2, 0.0), out, err, &run), 0) << err.str();
+    ASSERT_EQ(run.levels.size(), 2u) << out.str();
+    for (const LevelResult& level : run.levels) {
+        SCOPED_TRACE(LevelLine(level));
+        EXPECT_EQ(level.level, 0) << "a loss keeps the level";
+        EXPECT_EQ(level.templateId, "levels/level01") << "and rebuilds the same template";
+        EXPECT_FALSE(level.won);
+        EXPECT_TRUE(level.liftFell) << "lost by overloading";
+        // A fresh data folder's progress file holds no level until one is won.
+        EXPECT_EQ(level.savedLevel.value_or(0), 0) << "the progress file keeps the level";
     }
 }
 
