@@ -44,7 +44,8 @@ TEST_F(AutoplayRun, ASkilledPlayerPlaysLevels0To11ThroughToTheirEnds) {
     RunSummary run;
     ASSERT_EQ(RunGame(options, out, err, &run), 0) << err.str();
 
-    // Every level ended, and the skilled player never broke a lift, so it won each one in turn.
+    // Every level ended, and the skilled player never broke a lift, so it won each one in turn
+    // with all three stars.
     ASSERT_EQ(run.levels.size(), 12u) << out.str();
     for (std::size_t i = 0; i < run.levels.size(); ++i) {
         const LevelResult& level = run.levels[i];
@@ -52,7 +53,7 @@ TEST_F(AutoplayRun, ASkilledPlayerPlaysLevels0To11ThroughToTheirEnds) {
         EXPECT_EQ(level.level, static_cast<int>(i));
         EXPECT_TRUE(level.won);
         EXPECT_FALSE(level.liftFell);
-        EXPECT_GE(level.stars, 2);
+        EXPECT_EQ(level.stars, 3) << "a skilled player earns every level's three stars";
         EXPECT_GE(level.delivered, level.needed);
         // After the end window closed the progress file held the next level number.
         EXPECT_TRUE(level.closed);
