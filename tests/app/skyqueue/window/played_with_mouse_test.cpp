@@ -146,7 +146,7 @@ TEST_F(PlayedWithTheMouse, HoldReleaseRefillWinAndTheNextButtonLeadsToTheNextLev
         return entry.record.kind == pulley::HapticPulseKind::Success;
     })) << "the lift's validation pulse reached the haptics section";
 
-    // Its button, clicked, builds the next level: level 2, a crowd of 42.
+    // Its button, clicked, builds the next level: level 2, a crowd of 43.
     const pulley::Ref<LevelManager> first(&level);
     ClickButtonOf(win);
     ASSERT_TRUE(Until(
@@ -157,13 +157,13 @@ TEST_F(PlayedWithTheMouse, HoldReleaseRefillWinAndTheNextButtonLeadsToTheNextLev
         200))
         << "the next level replaces the won one";
     EXPECT_EQ(DemoGraph::Level().Level(), 1);
-    EXPECT_EQ(CurrentLevel()->CharacterCount, 42);
+    EXPECT_EQ(CurrentLevel()->CharacterCount, 43);
 }
 
 TEST_F(PlayedWithTheMouse, AnOverloadedLiftFallsAndRetryPlaysTheLevelAgain) {
     SKIP_WITHOUT_DISPLAY();
     Options options = WindowOptions(scratch.Path() / "data");
-    options.startLevel = 2; // the centre lift comes first, capacity 14 for a crowd of 42
+    options.startLevel = 2; // the centre lift comes first, capacity 14 for a crowd of 43
     Start(options);
     LevelManager& level = *CurrentLevel();
     LiftManager& lift = *LiftOf(level, 1);
@@ -210,7 +210,7 @@ TEST_F(PlayedWithTheMouse, AnOverloadedLiftFallsAndRetryPlaysTheLevelAgain) {
         200))
         << "a new copy of the level replaces the lost one";
     EXPECT_EQ(DemoGraph::Level().Level(), 1);
-    EXPECT_EQ(CurrentLevel()->CharacterCount, 42);
+    EXPECT_EQ(CurrentLevel()->CharacterCount, 43);
 }
 
 } // namespace

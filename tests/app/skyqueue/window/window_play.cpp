@@ -158,26 +158,21 @@ bool PlayTripsUntilWon(GameSession& session, const LevelManager& level, const Li
                        float releaseAt, int maxTrips) {
     const auto& win = DemoGraph::DemoUIManager().GetWinWindow();
     const auto won = [&] { return win.VisibilityStatus() == WindowVisibilityStatus::Opened; };
-    const CharacterLauncher& launcher = level.Launcher();
+    const auto open = [&] { return lift.IsOpen() || won(); };
+    const auto full = [&] {
+        const bool lastIn =
+            level.Launcher().CharacterAvailable() == 0 && lift.TargetingWeight() == 0.0f;
+        return lift.Weight() >= releaseAt || lastIn;
+    };
+    const auto gone = [&] { return lift.StateLift == LiftManager::LiftState::Validated || won(); };
     for (int trip = 0; trip < maxTrips && !won(); ++trip) {
-        if (!StepUntil(session, [&] { return lift.IsOpen() || won(); }, 300) || won()) {
+        if (!StepUntil(session, open, 300) || won()) {
             break;
         }
         PushMousePress(kOverTheCrowd);
-        const bool full = StepUntil(
-            session,
-            [&] {
-                return lift.Weight() >= releaseAt ||
-                       (launcher.CharacterAvailable() == 0 && lift.TargetingWeight() == 0.0f);
-            },
-            300);
+        const bool filled = StepUntil(session, full, 300);
         PushMouseRelease(kOverTheCrowd);
-        if (!full || !StepUntil(
-                         session,
-                         [&] {
-                             return lift.StateLift == LiftManager::LiftState::Validated || won();
-                         },
-                         60)) {
+        if (!filled || !StepUntil(session, gone, 60)) {
             return false;
         }
     }
