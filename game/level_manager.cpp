@@ -249,11 +249,29 @@ pulley::Routine LevelManager::WatchUsedUpCrowd() {
         if (_outcome) {
             co_return;
         }
-        if (CrowdUsedUp() && SettleUsedUpCrowd(Lifts())) {
+        if ((CrowdUsedUp() && SettleUsedUpCrowd(Lifts())) || NoLiftCanCome()) {
             break;
         }
     }
     EndLevel();
+}
+
+bool LevelManager::NoLiftCanCome() const {
+    if (Launcher().InFlightCount() > 0) {
+        return false;
+    }
+    for (const LiftManager* lift : Lifts()) {
+        if (lift == nullptr || !lift->GetGameObject().ActiveInHierarchy()) {
+            continue;
+        }
+        if (lift->HasFallen()) {
+            return false; // the fall reports the loss
+        }
+        if (lift->IsOpen() || lift->IsBusy() || lift->IsComingIn()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void LevelManager::EndLevel() {

@@ -17,7 +17,10 @@
 // The level also ends when its crowd is used up (nothing left to launch, nothing in flight, every
 // lift idle), in both modes: a lift holding characters whose countdown never started then starts
 // it, so they are delivered; a lift that can receive nobody more is not waited for. Without this a
-// step whose lift stays empty, or a lift-config level, could never end.
+// step whose lift stays empty, or a lift-config level, could never end. A lift-config level also
+// ends, like steps mode once its steps are done, when no lift can take a character any more:
+// none open, busy or on its way in (a count that nothing can now deliver brings none), and
+// nothing in flight; the characters left in the crowd then count against its stars.
 //
 // Authored fields: "_useLiftConfig", "_stepsData" (StepData list), "FloorLose" (object),
 // "_lifts" (three LiftData, left, centre, right), "ValidateCount", "CharacterCount",
@@ -72,7 +75,7 @@ public:
     /// Starts the exit routine: the level's root object is removed at the end of this frame.
     void LevelOut();
     /// The launcher's call once the crowd is in place: runs the steps (steps mode) or watches for
-    /// the crowd to be used up (lift-config mode).
+    /// the crowd to be used up or the lifts to be done (lift-config mode).
     void StartLevel();
     /// A lift's report at its validation: `count` characters delivered (liftCapacity, its load
     /// ratio, is not used). Adds to Validated, pays `count` units of currency, raises
@@ -126,6 +129,8 @@ private:
     /// When the crowd is used up: starts the countdown of lifts still holding characters and
     /// answers whether every one of `lifts` is idle (validated, away, or open and empty).
     bool SettleUsedUpCrowd(const std::vector<LiftManager*>& lifts) const;
+    /// Lift-config mode: no lift is open, busy or on its way in, and nothing is in flight.
+    bool NoLiftCanCome() const;
     void EndLevel();
 
     pulley::Routine LevelInCR();

@@ -459,11 +459,23 @@ void LiftManager::CloseWhenCrowdUsedUp() {
 
 void LiftManager::WaitAndStartDelay(float delaySeconds) {
     StateLift = LiftState::Normal;
-    StartRoutine(WaitAndStartDelayCR(delaySeconds));
+    _delayBringIn = StartRoutine(WaitAndStartDelayCR(delaySeconds));
 }
 
 void LiftManager::WaitAndStartCount(int count) {
-    StartRoutine(WaitAndStartCountCR(count));
+    _countStart = count;
+    _countBringIn = StartRoutine(WaitAndStartCountCR(count));
+}
+
+bool LiftManager::IsComingIn() const {
+    if (_fallingDown) {
+        return false;
+    }
+    if (_delayBringIn.IsRunning()) {
+        return true;
+    }
+    const LevelManager* level = _levelManager.Get();
+    return _countBringIn.IsRunning() && level != nullptr && level->Validated >= _countStart;
 }
 
 pulley::Routine LiftManager::WaitAndStartDelayCR(float delaySeconds) {

@@ -137,6 +137,9 @@ public:
     /// countdown running (nothing more can enter it once the crowd is used up).
     void CloseWhenCrowdUsedUp();
     bool HasFallen() const { return _fallingDown; }
+    /// A bring-in is under way that will open the lift: its delay runs, or the level has
+    /// delivered the count it waits for (a count not yet reached may never be).
+    bool IsComingIn() const;
 
     // --- Queries ------------------------------------------------------------------------------
 
@@ -243,6 +246,10 @@ private:
     pulley::AnimationCurve _liftNoiseCurve;
     pulley::Ref<pulley::Transform> _noiseLocator;
     pulley::RoutineHandle _actionRoutine;
+    /// The routines bringing the lift in (by delay, by count) and the count the second waits for.
+    pulley::RoutineHandle _delayBringIn;
+    pulley::RoutineHandle _countBringIn;
+    int _countStart = 0;
     bool _reverseWeights = false;
     pulley::Ref<pulley::GameObject> _liftClosedCollider;
     float _loadCharge = std::numeric_limits<float>::max();

@@ -58,6 +58,10 @@ PlayerSkill PlayerSkill::FromSkill(double skill) {
     out.targetNoise = 0.2 * carelessness;
     out.reactionSeconds = 0.15 + 0.1 * carelessness;
     out.safetySeconds = 0.1 * skill;
+    // Attention: a skilled player keeps every lift in view and switches quickly; a careless one
+    // sees only the lift it fills and is slow to look elsewhere.
+    out.watchedLifts = 1 + static_cast<int>(std::lround(2.0 * skill));
+    out.switchSeconds = 0.2 + 0.4 * carelessness;
     return out;
 }
 
@@ -66,7 +70,8 @@ AutoPlayer::AutoPlayer(pulley::World& world, pulley::ScriptedInput& script, Play
     : _world(world)
     , _script(script)
     , _skill(skill)
-    , _random(seed) {}
+    , _random(seed)
+    , _attention(skill.watchedLifts, skill.switchSeconds) {}
 
 double AutoPlayer::DrawTarget() {
     std::uniform_real_distribution<double> noise(-_skill.targetNoise, _skill.targetNoise);
@@ -186,34 +191,58 @@ pulley::Vector2 AutoPlayer::PointFor(const LevelManager& level, int liftIndex) c
     return {x, y};
 }
 
-std::optional<int> AutoPlayer::ChooseLift(const LevelManager& level, std::optional<int> excluded) {
-    std::vector<int> reachable;
+std::vector<int> AutoPlayer::Reachable(const LevelManager& level) {
     switch (level.Launcher().InputMode) {
     case InputMode::Single:
-        reachable = {1};
-        break;
+        return {1};
     case InputMode::Double:
-        reachable = {1, 2};
-        break;
+        return {1, 2};
     case InputMode::Triple:
-        reachable = {0, 1, 2};
-        break;
+        return {0, 1, 2};
     }
+    return {};
+}
+
+std::array<std::optional<LiftSight>, Attention::kLifts>
+AutoPlayer::Look(const LevelManager& level) const {
+    std::array<std::optional<LiftSight>, Attention::kLifts> sights;
     const std::vector<LiftManager*> lifts = level.Launcher().Lifts();
+    for (std::size_t index = 0; index < sights.size() && index < lifts.size(); ++index) {
+        if (const LiftManager* lift = lifts[index]; lift != nullptr && lift->LiftAvailable) {
+            sights[index] = LiftSight{IsOpen(*lift), Fill(*lift)};
+        }
+    }
+    return sights;
+}
+
+std::optional<int> AutoPlayer::ChooseLift(const LevelManager& level,
+                                          std::optional<int> excluded) const {
     std::optional<int> best;
     double bestFill = 0.0;
-    for (int index : reachable) {
-        if (excluded == index || index >= static_cast<int>(lifts.size()) ||
-            lifts[index] == nullptr || !IsOpen(*lifts[index])) {
+    for (int index : Reachable(level)) {
+        const std::optional<LiftSight> seen = _attention.Seen(index);
+        if (excluded == index || !seen || !seen->open) {
             continue;
         }
-        const double fill = Fill(*lifts[index]);
-        if (!best || fill < bestFill) {
+        if (!best || seen->fill < bestFill) {
             best = index;
-            bestFill = fill;
+            bestFill = seen->fill;
         }
     }
     return best;
+}
+
+void AutoPlayer::Aim(Action action, const LevelManager& level, int lift, double target,
+                     double now) {
+    const double at = now + _skill.reactionSeconds;
+    Schedule(action, at, PointFor(level, lift));
+    ++(action == Action::Slide ? _slides : _presses);
+    const bool refocus = _attention.Focus(lift);
+    _holding = true;
+    _aimedLift = lift;
+    _visitTarget = target;
+    // The eyes follow the finger: the new lift is read only once they are on it.
+    _busyUntilSeconds = at + (refocus ? _skill.switchSeconds : 0.0);
 }
 
 bool AutoPlayer::TapOpenedEndWindow(double now) {
@@ -242,14 +271,18 @@ void AutoPlayer::BeforeFrame() {
         return;
     }
     const double now = _world.GetClock().UnscaledTimeAsDouble();
+    LevelManager* level = DemoGraph::DemoGameManager().CurrentLevel();
+    if (_looked && level != nullptr && level == _level.Get()) {
+        _attention.Update(Look(*level), now); // the eyes take in what is in view, busy or not
+    }
     if (now < _busyUntilSeconds) {
         return;
     }
-    LevelManager* level = DemoGraph::DemoGameManager().CurrentLevel();
     if (level != _level.Get()) {
         _level = level; // a new level: the finger is up since the end window's tap
         _holding = false;
         _aimedLift = -1;
+        _looked = false;
     }
     if (_holding && (level == nullptr || level->Ended())) {
         Release(now);
@@ -261,6 +294,15 @@ void AutoPlayer::BeforeFrame() {
     if (level == nullptr || level->Ended() || !level->Launcher().IsReadyToPlay()) {
         return;
     }
+    const std::vector<int> reachable = Reachable(*level);
+    if (!_looked) {
+        // The player looks over the scene from the middle out.
+        std::vector<int> order = reachable;
+        std::stable_partition(order.begin(), order.end(), [](int lift) { return lift == 1; });
+        _attention.Reset(order);
+        _attention.Update(Look(*level), now);
+        _looked = true;
+    }
     const CharacterLauncher& launcher = level->Launcher();
     const std::vector<LiftManager*> lifts = launcher.Lifts();
 
@@ -269,19 +311,16 @@ void AutoPlayer::BeforeFrame() {
             return;
         }
         const std::optional<int> choice = ChooseLift(*level, std::nullopt);
-        if (!choice) {
-            return;
-        }
         const double target = DrawTarget();
-        if (Fill(*lifts[*choice]) >= target) {
+        if (!choice || _attention.Seen(*choice)->fill >= target) {
+            // Nothing it knows of is worth aiming at: look at a lift it has not seen for longest.
+            if (const std::optional<int> unseen = _attention.LongestUnseen(reachable)) {
+                _busyUntilSeconds = _attention.Glance(*unseen, now);
+                ++_glances;
+            }
             return;
         }
-        const double at = now + _skill.reactionSeconds;
-        Schedule(Action::Press, at, PointFor(*level, *choice));
-        _holding = true;
-        _aimedLift = *choice;
-        _visitTarget = target;
-        _busyUntilSeconds = at;
+        Aim(Action::Press, *level, *choice, target, now);
         return;
     }
 
@@ -304,14 +343,12 @@ void AutoPlayer::BeforeFrame() {
     if (open && !fullEnough && !tooClose) {
         return;
     }
+    // Slide on to a lift it knows to be open and emptier than its next target; else let go
+    // (and look around once the finger is up).
     const std::optional<int> next = ChooseLift(*level, _aimedLift);
     const double target = DrawTarget();
-    if (next && Fill(*lifts[*next]) < target) {
-        const double at = now + _skill.reactionSeconds;
-        Schedule(Action::Slide, at, PointFor(*level, *next));
-        _aimedLift = *next;
-        _visitTarget = target;
-        _busyUntilSeconds = at;
+    if (next && _attention.Seen(*next)->fill < target) {
+        Aim(Action::Slide, *level, *next, target, now);
         return;
     }
     Release(now);

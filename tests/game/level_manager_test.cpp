@@ -242,20 +242,57 @@ TEST(LevelManager, ALiftConfigLevelIsDecidedWhenItsCrowdIsUsedUp) {
     }
 }
 
-TEST(LevelManager, ALiftConfigLevelWaitsWhileCharactersAreLeft) {
+TEST(LevelManager, ALiftConfigLevelWaitsWhileALiftCanStillTakeCharacters) {
+    // The centre lift comes at once and takes 4 of 6; the right one comes once 4 are delivered.
     GameScene scene;
     TestLevel setup = CentreOnly(6, 4);
     setup.liftConfig = true;
     setup.steps = {};
     setup.lifts[1].record = R"("StartDelay": true, "DelayStart": 0)";
+    setup.lifts[2].enabled = true;
+    setup.lifts[2].record = R"("StartCount": true, "CountStart": 4)";
     scene.StartWith(setup);
-    LiftManager& lift = scene.Lift(1);
+    LiftManager& centre = scene.Lift(1);
+    LiftManager& right = scene.Lift(2);
     ASSERT_TRUE(scene.UntilReady());
-    ASSERT_TRUE(scene.UntilOpen(lift));
-    scene.AddToLift(lift, 4);
+    ASSERT_TRUE(scene.UntilOpen(centre));
+    EXPECT_FALSE(right.IsOpen());
+    scene.AddToLift(centre, 4);
+    ASSERT_TRUE(scene.FramesUntil([&] { return centre.Validated; }, 60));
+    ASSERT_TRUE(scene.UntilOpen(right)) << "the count it waits for is reached";
     scene.Frames(60);
-    EXPECT_TRUE(lift.Validated);
-    EXPECT_EQ(scene.WinCount() + scene.LoseCount(), 0) << "two are still to launch";
+    EXPECT_EQ(scene.WinCount() + scene.LoseCount(), 0)
+        << "two are still to launch and the right lift is open for them";
+}
+
+TEST(LevelManager, ALiftConfigLevelEndsWhenNoLiftCanTakeACharacterAnyMore) {
+    // The centre lift comes once and takes 4 of 6; the right lift waits for 5 delivered, which
+    // nothing can now deliver. The two left in the crowd count against the stars.
+    for (const bool waitingRight : {false, true}) {
+        SCOPED_TRACE(waitingRight ? "a right lift waiting for 5" : "the centre lift alone");
+        GameScene scene;
+        TestLevel setup = CentreOnly(6, 3);
+        setup.liftConfig = true;
+        setup.steps = {};
+        setup.lifts[1].record = R"("StartDelay": true, "DelayStart": 0)";
+        if (waitingRight) {
+            setup.lifts[2].enabled = true;
+            setup.lifts[2].record = R"("StartCount": true, "CountStart": 5)";
+        }
+        scene.StartWith(setup);
+        LiftManager& lift = scene.Lift(1);
+        ASSERT_TRUE(scene.UntilReady());
+        ASSERT_TRUE(scene.UntilOpen(lift));
+        scene.AddToLift(lift, 4);
+        EXPECT_EQ(scene.WinCount(), 0) << "not while the lift is open";
+        ASSERT_TRUE(scene.FramesUntil([&] { return scene.WinCount() > 0; }, 80));
+        EXPECT_TRUE(lift.Validated);
+        EXPECT_EQ(scene.Level().Validated, 4);
+        EXPECT_EQ(scene.LoseCount(), 0);
+        scene.Frames(16);
+        // t = (4 - 3) / (6 - 3) = 0.33: one star.
+        EXPECT_EQ(Stars(), (std::vector<std::string>{"StarWin", "StarLose", "StarLose"}));
+    }
 }
 
 TEST(LevelManager, LevelOutRemovesTheLevelAtTheEndOfTheFrame) {

@@ -1,5 +1,6 @@
 #include "app/skyqueue/autoplay.h"
 #include "app/skyqueue/game.h"
+#include "app/skyqueue/game_session.h"
 #include "app/skyqueue/options.h"
 #include "tests/app/skyqueue/app_test_support.h"
 #include "tests/support/scratch_folder.h"
@@ -43,7 +44,8 @@ TEST_F(AutoplayRun, ASkilledPlayerPlaysLevels0To11ThroughToTheirEnds) {
     RunSummary run;
     ASSERT_EQ(RunGame(options, out, err, &run), 0) << err.str();
 
-    // Every level ended, and the skilled player never broke a lift, so it won each one in turn.
+    // Every level ended, and the skilled player never broke a lift, so it won each one in turn
+    // with all three stars.
     ASSERT_EQ(run.levels.size(), 12u) << out.str();
     for (std::size_t i = 0; i < run.levels.size(); ++i) {
         const LevelResult& level = run.levels[i];
@@ -51,7 +53,7 @@ TEST_F(AutoplayRun, ASkilledPlayerPlaysLevels0To11ThroughToTheirEnds) {
         EXPECT_EQ(level.level, static_cast<int>(i));
         EXPECT_TRUE(level.won);
         EXPECT_FALSE(level.liftFell);
-        EXPECT_GE(level.stars, 2);
+        EXPECT_EQ(level.stars, 3) << "a skilled player earns every level's three stars";
         EXPECT_GE(level.delivered, level.needed);
         // After the end window closed the progress file held the next level number.
         EXPECT_TRUE(level.closed);
@@ -95,19 +97,19 @@ TEST_F(AutoplayRun, ASkilledPlayerPlaysLevels0To11ThroughToTheirEnds) {
 }
 
 TEST_F(AutoplayRun, ACarelessPlayerOverloadsALiftAndLosesThenRetriesTheSameLevel) {
-    // Level 0 holds as many as its lift takes, so nothing can overload there; level 1 can.
+    // Level 0's lift takes 10 of a crowd of 32: a player aiming past the capacity breaks it.
     std::ostringstream out, err;
     RunSummary run;
-    ASSERT_EQ(RunGame(AutoplayOptions(3, 0.0), out, err, &run), 0) << err.str();
-    ASSERT_EQ(run.levels.size(), 3u) << out.str();
-    EXPECT_TRUE(run.levels[0].won);
-    for (std::size_t i = 1; i < 3; ++i) {
-        SCOPED_TRACE(LevelLine(run.levels[i]));
-        EXPECT_EQ(run.levels[i].level, 1) << "a loss keeps the level";
-        EXPECT_EQ(run.levels[i].templateId, "levels/level02") << "and rebuilds the same template";
-        EXPECT_FALSE(run.levels[i].won);
-        EXPECT_TRUE(run.levels[i].liftFell) << "lost by overloading";
-        EXPECT_EQ(run.levels[i].savedLevel, 1) << "the progress file keeps the level";
+    ASSERT_EQ(RunGame(AutoplayOptions(2, 0.0), out, err, &run), 0) << err.str();
+    ASSERT_EQ(run.levels.size(), 2u) << out.str();
+    for (const LevelResult& level : run.levels) {
+        SCOPED_TRACE(LevelLine(level));
+        EXPECT_EQ(level.level, 0) << "a loss keeps the level";
+        EXPECT_EQ(level.templateId, "levels/level01") << "and rebuilds the same template";
+        EXPECT_FALSE(level.won);
+        EXPECT_TRUE(level.liftFell) << "lost by overloading";
+        // A fresh data folder's progress file holds no level until one is won.
+        EXPECT_EQ(level.savedLevel.value_or(0), 0) << "the progress file keeps the level";
     }
 }
 
@@ -141,6 +143,68 @@ TEST(PlayerSkill, SkillSetsTheTargetFillAndItsNoise) {
     EXPECT_GT(careless.reactionSeconds, skilled.reactionSeconds);
     EXPECT_THROW(PlayerSkill::FromSkill(1.5), std::invalid_argument);
     EXPECT_THROW(PlayerSkill::FromSkill(-0.1), std::invalid_argument);
+}
+
+TEST(PlayerSkill, SkillSetsHowManyLiftsThePlayerWatchesAndHowFastItSwitches) {
+    const struct {
+        double skill;
+        int watchedLifts;
+        double switchSeconds;
+    } cases[] = {{1.0, 3, 0.2}, {0.75, 3, 0.3}, {0.5, 2, 0.4}, {0.25, 2, 0.5}, {0.0, 1, 0.6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skill);
+        const PlayerSkill skill = PlayerSkill::FromSkill(c.skill);
+        EXPECT_EQ(skill.watchedLifts, c.watchedLifts);
+        EXPECT_NEAR(skill.switchSeconds, c.switchSeconds, 1e-9);
+    }
+}
+
+/// How a player of the test's own played the level the options start at.
+struct Played {
+    LevelResult level;
+    std::size_t glances = 0;
+    std::size_t presses = 0;
+    std::size_t slides = 0;
+};
+
+Played PlayOneLevel(Options options, const PlayerSkill& skill) {
+    options.autoplay = false;
+    options.levels = 1;
+    GameSession session(options);
+    AutoPlayer player(session.GetWorld(), session.GetFrontend().Script(), skill, options.seed);
+    for (int frame = 0; frame < 30 * 120 && session.Levels().EndedLevels().empty(); ++frame) {
+        player.BeforeFrame();
+        session.StepFrame();
+    }
+    const std::vector<LevelResult> ended = session.Levels().EndedLevels();
+    EXPECT_EQ(ended.size(), 1u) << "the level ended within two minutes";
+    return {ended.empty() ? LevelResult{} : ended.front(), player.Glances(), player.Presses(),
+            player.Slides()};
+}
+
+TEST_F(AutoplayRun, APlayerWhoWatchesFewerLiftsThanTheLevelHasMustLookForTheRest) {
+    // Level 7 has all three lifts. The same skilled player twice, the second able to watch only
+    // the lift it fills and slow to look elsewhere. The first slides from a full lift straight
+    // to an open one; the second cannot see where to go, so it lets go, looks around and presses
+    // again, and the level takes it longer.
+    Options options = AutoplayOptions(1, 1.0);
+    options.startLevel = 7;
+    const PlayerSkill all = PlayerSkill::FromSkill(1.0);
+    PlayerSkill one = all;
+    one.watchedLifts = 1;
+    one.switchSeconds = 0.6;
+    const Played seesAll = PlayOneLevel(options, all);
+    std::filesystem::remove_all(scratch.Path() / "data");
+    const Played seesOne = PlayOneLevel(options, one);
+    const std::string lines = LevelLine(seesAll.level) + "\n" + LevelLine(seesOne.level);
+    EXPECT_EQ(seesAll.level.templateId, "levels/level07");
+    EXPECT_EQ(seesOne.level.templateId, "levels/level07");
+    EXPECT_EQ(seesAll.glances, 0u) << "every lift is in view";
+    EXPECT_GT(seesOne.glances, 2u);
+    EXPECT_GT(seesAll.slides, 0u);
+    EXPECT_GT(seesOne.presses, seesAll.presses) << lines;
+    EXPECT_LT(seesOne.slides, seesAll.slides) << lines;
+    EXPECT_GT(seesOne.level.seconds, seesAll.level.seconds) << lines;
 }
 
 } // namespace

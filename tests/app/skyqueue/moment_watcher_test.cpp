@@ -61,7 +61,7 @@ TEST_F(MomentRun, LeaveComesWithTheLiftsPlusLabelUp) {
     GameSession session(Autoplay(1.0));
     MomentWatcher watcher(session.GetWorld(), Moment::Leave);
     ASSERT_TRUE(Until(session, watcher, 400));
-    // Level 1: a skilled player fills the lift to its capacity, the whole crowd of 10.
+    // Level 1: a skilled player fills the lift to its capacity of 10.
     const LiftManager& lift = CentreLift();
     const pulley::Transform* labelObject = lift.GetTransform().Find("Labels/Currency");
     ASSERT_NE(labelObject, nullptr);
@@ -73,7 +73,7 @@ TEST_F(MomentRun, LeaveComesWithTheLiftsPlusLabelUp) {
 
 TEST_F(MomentRun, FallComesOnceACarelessPlayerHasBrokenALift) {
     Options options = Autoplay(0.0);
-    options.startLevel = 2; // level 1 cannot overload: its lift holds the whole crowd
+    options.startLevel = 2; // its centre lift comes first
     GameSession session(options);
     MomentWatcher watcher(session.GetWorld(), Moment::Fall);
     ASSERT_TRUE(Until(session, watcher, 600));

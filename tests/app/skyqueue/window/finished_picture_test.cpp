@@ -57,25 +57,15 @@ protected:
     static pulley::UiRect BadgeRect(const LiftManager& lift) {
         return ScreenRectOf(*lift.GetTransform().Find("Labels/Load"));
     }
-    /// Level 1 played to its win window, the press held until the lift holds `releaseAt` (or
-    /// until everyone has gone, for 10), then the window's result played out; its shot.
-    Png WinLevelOne(int releaseAt, const std::string& name) {
+    /// Level 1 played to its win window, each trip's press held until the lift holds
+    /// `releaseAt` (see PlayTripsUntilWon), then the window's result played out; its shot.
+    Png WinLevelOne(float releaseAt, const std::string& name) {
         Start();
         EXPECT_TRUE(StepUntilLinedUp(*session));
         LevelManager& level = *CurrentLevel();
         LiftManager& lift = *LiftOf(level, 1);
-        EXPECT_TRUE(StepUntilOpen(*session, lift));
-        PushMousePress(kOverTheCrowd);
-        EXPECT_TRUE(Until(
-            [&] {
-                return lift.Weight() >= static_cast<float>(releaseAt) ||
-                       lift.StateLift != LiftManager::LiftState::Normal;
-            },
-            300));
-        PushMouseRelease(kOverTheCrowd);
+        EXPECT_TRUE(PlayTripsUntilWon(*session, level, lift, releaseAt, 6));
         const auto& win = DemoGraph::DemoUIManager().GetWinWindow();
-        EXPECT_TRUE(
-            Until([&] { return win.VisibilityStatus() == WindowVisibilityStatus::Opened; }, 300));
         const WinResultUI& result = *win.GetGameObject()
                                          .GetTransform()
                                          .Find("Panel")
@@ -143,8 +133,9 @@ TEST_F(FinishedPicture, TheLoadBadgeCountsTheCrowdInAsItEnters) {
 
 TEST_F(FinishedPicture, TheWinWindowShowsTwoStarsAndThreeStarsApart) {
     SKIP_WITHOUT_DISPLAY();
-    // Crowd 10, 6 needed: 8 delivered is two stars, all 10 three.
-    const Png three = WinLevelOne(10, "win_three_stars");
+    // Crowd 32, 16 needed, four trips of a lift of 10: 24 delivered is two stars, 30 three.
+    // Trips let go at 9 deliver nearly all (the last takes the rest), at 6 about two thirds.
+    const Png three = WinLevelOne(9, "win_three_stars");
     EXPECT_EQ(stars, 3);
     const pulley::Transform& panel =
         *DemoGraph::DemoUIManager().GetWinWindow().GetGameObject().GetTransform().Find("Panel");
@@ -152,7 +143,7 @@ TEST_F(FinishedPicture, TheWinWindowShowsTwoStarsAndThreeStarsApart) {
     const pulley::UiRect third = ScreenRectOf(*panel.Find("Stars/Star3"));
     session.reset();
 
-    const Png two = WinLevelOne(8, "win_two_stars");
+    const Png two = WinLevelOne(6, "win_two_stars");
     EXPECT_EQ(stars, 2);
     EXPECT_GT(ShareNearHue(three, third.Center(), 8, kStarHue, 12.0f), 0.5)
         << "the third star is gold at three stars";

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,7 @@ TEST_F(PlayedWithTheMouse, HoldReleaseRefillWinAndTheNextButtonLeadsToTheNextLev
     LevelManager& level = *CurrentLevel();
     LiftManager& lift = *LiftOf(level, 1);
     CharacterLauncher& launcher = level.Launcher();
-    ASSERT_EQ(launcher.CharacterAvailable(), 10) << "level 1 lines up a crowd of 10";
+    ASSERT_EQ(launcher.CharacterAvailable(), 32) << "level 1 lines up a crowd of 32";
     ASSERT_TRUE(StepUntilOpen(*session, lift)) << "the lift arrives";
 
     // A held press launches the crowd at the lift, one after another.
@@ -107,22 +108,36 @@ TEST_F(PlayedWithTheMouse, HoldReleaseRefillWinAndTheNextButtonLeadsToTheNextLev
     EXPECT_LE(lift.Weight(), 1.0f) << "at most one landed before the release took effect";
     EXPECT_EQ(lift.StateLift, LiftManager::LiftState::Normal) << "a lift a tenth full stays";
 
-    // Held again until everyone has gone: the lift fills to its capacity of 10 and leaves,
-    // crediting all 10 with its "+10" label.
+    // Held again until the lift of 10 holds 6, a careful player's margin for the characters
+    // still in the air, then let go: they turn back, the doors close on who is inside and the
+    // lift leaves with its "+N" label.
+    const float capacity = lift.MaxWeight();
+    ASSERT_FLOAT_EQ(capacity, 10.0f);
     PushMousePress(kOverTheCrowd);
-    ASSERT_TRUE(Until([&] { return lift.StateLift == LiftManager::LiftState::Validated; }, 300))
-        << "the full lift closes and leaves";
-    EXPECT_EQ(level.Validated, 10);
+    ASSERT_TRUE(Until([&] { return lift.Weight() >= capacity - 4; }, 200));
+    PushMouseRelease(kOverTheCrowd);
+    ASSERT_TRUE(Until([&] { return lift.StateLift == LiftManager::LiftState::Validated; }, 60))
+        << "the lift leaves at the release";
+    const int firstTrip = level.Validated;
+    EXPECT_GE(firstTrip, 6);
+    EXPECT_LE(firstTrip, 10);
     Frames(kLabelSettleFrames);
     EXPECT_TRUE(CurrencyLabelShown(lift));
-    EXPECT_EQ(CurrencyLabelText(lift).substr(0, 3), "+10");
+    const std::string label = CurrencyLabelText(lift);
+    const std::string count = "+" + std::to_string(firstTrip);
+    EXPECT_EQ(label.substr(0, count.size()), count);
+    EXPECT_TRUE(label.size() == count.size() || !std::isdigit(label[count.size()])) << label;
     Shot("lift_leaving");
-    PushMouseRelease(kOverTheCrowd);
 
-    // Ten delivered of the six needed: the level is won and the win window comes up.
+    // Each step brings the lift back; the same hold and release fills it again, until the
+    // steps are done.
+    ASSERT_TRUE(PlayTripsUntilWon(*session, level, lift, capacity - 4, 4));
+
+    // Enough delivered of the 16 needed: the level is won and the win window is up.
     const WindowImpl& win = DemoGraph::DemoUIManager().GetWinWindow();
-    ASSERT_TRUE(Until([&] { return WindowOpened(win); }, 200));
     EXPECT_EQ(level.Ended(), LevelManager::Outcome::Won);
+    EXPECT_GE(level.Validated, level.ValidateCount);
+    EXPECT_FALSE(lift.HasFallen());
     Shot("win_window");
     ASSERT_NE(session->Sections(), nullptr)
         << "a window has a debug panel with the game's sections";
@@ -131,7 +146,7 @@ TEST_F(PlayedWithTheMouse, HoldReleaseRefillWinAndTheNextButtonLeadsToTheNextLev
         return entry.record.kind == pulley::HapticPulseKind::Success;
     })) << "the lift's validation pulse reached the haptics section";
 
-    // Its button, clicked, builds the next level: level 2, a crowd of 24.
+    // Its button, clicked, builds the next level: level 2, a crowd of 43.
     const pulley::Ref<LevelManager> first(&level);
     ClickButtonOf(win);
     ASSERT_TRUE(Until(
@@ -142,20 +157,20 @@ TEST_F(PlayedWithTheMouse, HoldReleaseRefillWinAndTheNextButtonLeadsToTheNextLev
         200))
         << "the next level replaces the won one";
     EXPECT_EQ(DemoGraph::Level().Level(), 1);
-    EXPECT_EQ(CurrentLevel()->CharacterCount, 24);
+    EXPECT_EQ(CurrentLevel()->CharacterCount, 43);
 }
 
 TEST_F(PlayedWithTheMouse, AnOverloadedLiftFallsAndRetryPlaysTheLevelAgain) {
     SKIP_WITHOUT_DISPLAY();
     Options options = WindowOptions(scratch.Path() / "data");
-    options.startLevel = 2; // one centre lift of capacity 12 for a crowd of 24
+    options.startLevel = 2; // the centre lift comes first, capacity 14 for a crowd of 43
     Start(options);
     LevelManager& level = *CurrentLevel();
     LiftManager& lift = *LiftOf(level, 1);
-    ASSERT_FLOAT_EQ(lift.MaxWeight(), 12.0f);
+    ASSERT_FLOAT_EQ(lift.MaxWeight(), 14.0f);
     ASSERT_TRUE(StepUntilOpen(*session, lift)) << "the lift arrives";
 
-    // A press held on and on sends more than the lift can take: past 12 it breaks and falls.
+    // A press held on and on sends more than the lift can take: past 14 it breaks and falls.
     PushMousePress(kOverTheCrowd);
     ASSERT_TRUE(Until([&] { return lift.HasFallen(); }, 200)) << "the overloaded lift falls";
     EXPECT_EQ(lift.StateLift, LiftManager::LiftState::FallingDown);
@@ -195,7 +210,7 @@ TEST_F(PlayedWithTheMouse, AnOverloadedLiftFallsAndRetryPlaysTheLevelAgain) {
         200))
         << "a new copy of the level replaces the lost one";
     EXPECT_EQ(DemoGraph::Level().Level(), 1);
-    EXPECT_EQ(CurrentLevel()->CharacterCount, 24);
+    EXPECT_EQ(CurrentLevel()->CharacterCount, 43);
 }
 
 } // namespace

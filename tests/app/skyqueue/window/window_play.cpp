@@ -13,6 +13,8 @@
 #include "game/lift_manager.h"
 #include "template/flow/demo_game_manager.h"
 #include "template/flow/demo_graph.h"
+#include "template/flow/demo_ui_manager.h"
+#include "template/ui/win_window.h"
 #include "tests/support/source_content.h"
 
 #include <SDL.h>
@@ -27,6 +29,7 @@ namespace skyqueue::window_testing {
 
 namespace {
 
+using Talvo::PrototypeTemplate::WindowVisibilityStatus;
 using Talvo::PrototypeTemplate::Demo::DemoGraph;
 
 void PushButton(Uint32 type, pulley::Vector2 screen) {
@@ -149,6 +152,31 @@ bool HoldUntilTheCrowdFlies(GameSession& session, const LevelManager& level,
     return StepUntil(
         session, [&] { return level.Launcher().InFlightCount() >= 2 && lift.Weight() == 0.0f; },
         60);
+}
+
+bool PlayTripsUntilWon(GameSession& session, const LevelManager& level, const LiftManager& lift,
+                       float releaseAt, int maxTrips) {
+    const auto& win = DemoGraph::DemoUIManager().GetWinWindow();
+    const auto won = [&] { return win.VisibilityStatus() == WindowVisibilityStatus::Opened; };
+    const auto open = [&] { return lift.IsOpen() || won(); };
+    const auto full = [&] {
+        const bool lastIn =
+            level.Launcher().CharacterAvailable() == 0 && lift.TargetingWeight() == 0.0f;
+        return lift.Weight() >= releaseAt || lastIn;
+    };
+    const auto gone = [&] { return lift.StateLift == LiftManager::LiftState::Validated || won(); };
+    for (int trip = 0; trip < maxTrips && !won(); ++trip) {
+        if (!StepUntil(session, open, 300) || won()) {
+            break;
+        }
+        PushMousePress(kOverTheCrowd);
+        const bool filled = StepUntil(session, full, 300);
+        PushMouseRelease(kOverTheCrowd);
+        if (!filled || !StepUntil(session, gone, 60)) {
+            return false;
+        }
+    }
+    return StepUntil(session, won, 300);
 }
 
 double ShareNearHue(const Png& png, pulley::Vector2 centre, int radius, float hue,

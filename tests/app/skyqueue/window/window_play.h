@@ -78,6 +78,13 @@ bool StepUntilLinedUp(GameSession& session);
 bool StepUntilOpen(GameSession& session, const LiftManager& lift);
 bool HoldUntilTheCrowdFlies(GameSession& session, const LevelManager& level,
                             const LiftManager& lift);
+/// Plays the level's trips of `lift` as a careful player would, until its win window is up:
+/// each time the lift is open, the mouse held at kOverTheCrowd until the lift holds `releaseAt`
+/// (the characters still flying then turn back) or the crowd is used up and everyone has
+/// landed, then released; at most `maxTrips` trips of 300 frames each. True when the win
+/// window opened.
+bool PlayTripsUntilWon(GameSession& session, const LevelManager& level, const LiftManager& lift,
+                       float releaseAt, int maxTrips);
 
 using pulley::testing::DistinctColours;
 using pulley::testing::HueDistance;
