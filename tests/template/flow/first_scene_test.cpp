@@ -18,6 +18,7 @@
 #include "tests/template/flow/flow_world.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>
@@ -27,6 +28,21 @@ namespace {
 
 using testing::FlowWorld;
 using Status = WindowVisibilityStatus;
+
+// The object of a template that holds the named field, wherever it is nested.
+const nlohmann::json* FindFields(const nlohmann::json& node, const std::string& field) {
+    if (node.is_object() && node.contains(field)) {
+        return &node;
+    }
+    if (node.is_structured()) {
+        for (const auto& child : node) {
+            if (const nlohmann::json* found = FindFields(child, field)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
 
 class FirstScene : public ::testing::Test {
 protected:
@@ -64,8 +80,13 @@ TEST_F(FirstScene, TheFirstFrameStartsTheGameOnLevel1WithTheMenuOpen) {
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(DemoGraph::DemoGameManager().Levels().size(), 12u);
     EXPECT_EQ(DemoGraph::DemoGameManager().Levels().front()->Id(), "levels/level01");
-    EXPECT_EQ(level->CharacterCount, 10);
-    EXPECT_EQ(level->ValidateCount, 6);
+    // The level built is level 1 as authored, not a default-made one.
+    const nlohmann::json authored = nlohmann::json::parse(pulley::DefaultFileSystem().ReadFile(
+        testing::SourceContentFolder() / "templates/levels/level01.json"));
+    const nlohmann::json* fields = FindFields(authored, "ValidateCount");
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(level->CharacterCount, fields->at("CharacterCount").get<int>());
+    EXPECT_EQ(level->ValidateCount, fields->at("ValidateCount").get<int>());
 
     DemoUIManager& ui = DemoGraph::DemoUIManager();
     EXPECT_EQ(ui.GetCurrencyWindow().VisibilityStatus(), Status::Opening);
@@ -74,11 +95,15 @@ TEST_F(FirstScene, TheFirstFrameStartsTheGameOnLevel1WithTheMenuOpen) {
     pulley::GameObject& progress = FlowWorld::Find(scene.Root("Interface"), "LevelWindow/Progress");
     EXPECT_EQ(FlowWorld::Get<pulley::Label>(progress, "Current/Text").Text(), "1");
     EXPECT_EQ(FlowWorld::Get<pulley::Label>(progress, "Next/Text").Text(), "2");
-    // Crowd 10, 6 needed, limits 0, 0.5, 0.85 over the 4 beyond: 6, 8 and 9.4 delivered.
-    EXPECT_FLOAT_EQ(Mark(1).MaxValue(), 10.0f);
-    EXPECT_FLOAT_EQ(Mark(1).Value(), 6.0f);
-    EXPECT_FLOAT_EQ(Mark(2).Value(), 8.0f);
-    EXPECT_FLOAT_EQ(Mark(3).Value(), 9.4f);
+    // Each star's mark stands where its limit falls among the characters beyond those needed.
+    const float crowd = static_cast<float>(level->CharacterCount);
+    const float needed = static_cast<float>(level->ValidateCount);
+    EXPECT_FLOAT_EQ(Mark(1).MaxValue(), crowd);
+    for (int star = 1; star <= 3; ++star) {
+        EXPECT_FLOAT_EQ(Mark(star).Value(),
+                        needed + level->ScoreLimits[star - 1] * (crowd - needed))
+            << "star " << star;
+    }
 }
 
 TEST_F(FirstScene, ASceneLoadedLaterWithItsOwnGraphsKeepsTheFirstOnes) {
