@@ -35,8 +35,8 @@
 #pragma once
 
 #include "engine/core/ref.h"
+#include "engine/core/std_compat.h" // <coroutine>
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
