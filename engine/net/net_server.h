@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/net/http_request.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -27,6 +28,9 @@ struct NetSettings {
     bool reachable = true;
     /// Seconds to establish a connection before the try fails with a network error.
     double connectTimeoutSeconds = 10.0;
+    /// A response body longer than this ends the request with a network error, so a server that
+    /// never stops sending cannot exhaust memory (1 MiB).
+    std::size_t maxResponseBytes = std::size_t{1} << 20;
 };
 
 class NetServer : public Server {
