@@ -1,7 +1,5 @@
 #include "app/skyqueue/game.h"
 
-#include "app/skyqueue/game_session.h"
-#include "app/skyqueue/moment_watcher.h"
 #include "engine/core/world.h"
 #include "event-kit/event_drain.h"
 #include "template/flow/demo_flow_manager.h"
@@ -45,77 +43,130 @@ Talvo::Kit::EventKit::Drainable* Coordinator() {
 
 } // namespace
 
-int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary) {
-    std::optional<GameSession> session;
+GameRun::GameRun(const Options& options, std::ostream& out, std::ostream& err,
+                 SessionPlatform platform)
+    : _options(options)
+    , _out(out)
+    , _err(err) {
     try {
-        session.emplace(options, [&](const LevelResult& level) {
-            if (options.levels || options.autoplay) {
-                out << LevelLine(level) << '\n' << std::flush;
-            }
-        });
+        _session.emplace(
+            options,
+            [this](const LevelResult& level) {
+                if (_options.levels || _options.autoplay) {
+                    _out << LevelLine(level) << '\n' << std::flush;
+                }
+            },
+            std::move(platform));
     } catch (const StartError& e) {
-        err << "skyqueue: " << e.what() << '\n';
-        return e.ExitCode();
+        _err << "skyqueue: " << e.what() << '\n';
+        _exitCode = e.ExitCode();
+        _finishEarly = true;
+        _phase = Phase::Ended;
+        return;
     }
-    pulley::World& world = session->GetWorld();
-    Frontend& frontend = session->GetFrontend();
-    const LevelWatcher& levels = session->Levels();
-    const TrafficCounter& traffic = session->Traffic();
-    const auto stepFrame = [&] { session->StepFrame(); };
-
-    std::optional<MomentWatcher> moment;
     if (options.screenshot && options.screenshotMoment) {
-        moment.emplace(world, *options.screenshotMoment);
+        _moment.emplace(_session->GetWorld(), *options.screenshotMoment);
     }
-    const std::int64_t frames =
-        options.screenshot && !moment
-            ? options.screenshotFrame
-            : options.frames.value_or(frontend.HasWindow() || options.levels || moment
-                                          ? INT64_MAX
-                                          : kDefaultHeadlessFrames);
-    int exitCode = 0;
-    for (std::int64_t frame = 0; frame < frames && !frontend.QuitRequested(); ++frame) {
-        stepFrame();
-        if (frame == 0 && !GameStarted()) {
-            err << "skyqueue: the game did not start (its start-up error is in the log above)\n";
-            exitCode = 6;
-            break;
-        }
-        if (moment && moment->AfterFrame()) {
-            break;
-        }
-        if (moment && world.GetClock().TimeAsDouble() > kLevelTimeLimitSeconds) {
-            break;
-        }
-        if (options.levels && levels.ClosedCount() >= static_cast<std::size_t>(*options.levels)) {
-            break;
-        }
-        if (options.levels && !levels.Levels().empty() &&
-            world.GetClock().TimeAsDouble() >
-                kLevelTimeLimitSeconds * static_cast<double>(levels.Levels().size())) {
-            err << fmt::format("skyqueue: level {} did not end within {:.0f} s of game time\n",
-                               levels.Levels().back().level, kLevelTimeLimitSeconds);
-            exitCode = 7;
-            break;
-        }
-    }
-    if (moment && !moment->Settled() && exitCode == 0) {
-        err << fmt::format("skyqueue: the moment '{}' did not come in {} frames\n",
-                           MomentName(*options.screenshotMoment), world.GetClock().FrameCount());
-        return 9;
-    }
-    if (options.screenshot && !frontend.SaveScreenshot(*options.screenshot)) {
-        err << "skyqueue: cannot write the screenshot " << *options.screenshot << '\n';
-        return 5;
-    }
+    const bool unbounded = _session->GetFrontend().HasWindow() || options.levels || _moment;
+    _frames = options.screenshot && !_moment
+                  ? options.screenshotFrame
+                  : options.frames.value_or(unbounded ? INT64_MAX : kDefaultHeadlessFrames);
+}
 
-    // The events of the run go to the network before the program ends (bounded).
-    bool drained = true;
-    if (Talvo::Kit::EventKit::Drainable* coordinator = Coordinator()) {
-        const auto result = Talvo::Kit::EventKit::DrainEvents(*coordinator, world.GetClock(),
-                                                              stepFrame, kDrainLimitSeconds);
-        drained = result.idle;
+GameRun::~GameRun() = default;
+
+bool GameRun::StepFrame() {
+    if (_phase == Phase::Playing) {
+        if (_frame < _frames && !_session->GetFrontend().QuitRequested()) {
+            Play();
+        } else {
+            EndPlay();
+        }
+        if (_phase == Phase::Playing) {
+            return true;
+        }
     }
+    if (_phase == Phase::Draining) {
+        Drain();
+    }
+    return _phase != Phase::Ended;
+}
+
+void GameRun::Play() {
+    pulley::World& world = _session->GetWorld();
+    const LevelWatcher& levels = _session->Levels();
+    _session->StepFrame();
+    const std::int64_t frame = _frame++;
+    if (frame == 0 && !GameStarted()) {
+        _err << "skyqueue: the game did not start (its start-up error is in the log above)\n";
+        _exitCode = 6;
+        EndPlay();
+        return;
+    }
+    const bool momentDone = _moment && (_moment->AfterFrame() ||
+                                        world.GetClock().TimeAsDouble() > kLevelTimeLimitSeconds);
+    if (momentDone ||
+        (_options.levels && levels.ClosedCount() >= static_cast<std::size_t>(*_options.levels))) {
+        EndPlay();
+        return;
+    }
+    if (_options.levels && !levels.Levels().empty() &&
+        world.GetClock().TimeAsDouble() >
+            kLevelTimeLimitSeconds * static_cast<double>(levels.Levels().size())) {
+        _err << fmt::format("skyqueue: level {} did not end within {:.0f} s of game time\n",
+                            levels.Levels().back().level, kLevelTimeLimitSeconds);
+        _exitCode = 7;
+        EndPlay();
+    }
+}
+
+void GameRun::EndPlay() {
+    pulley::World& world = _session->GetWorld();
+    _phase = Phase::Ended;
+    if (_moment && !_moment->Settled() && _exitCode == 0) {
+        _err << fmt::format("skyqueue: the moment '{}' did not come in {} frames\n",
+                            MomentName(*_options.screenshotMoment), world.GetClock().FrameCount());
+        _exitCode = 9;
+        _finishEarly = true;
+        return;
+    }
+    if (_options.screenshot && !_session->GetFrontend().SaveScreenshot(*_options.screenshot)) {
+        _err << "skyqueue: cannot write the screenshot " << *_options.screenshot << '\n';
+        _exitCode = 5;
+        _finishEarly = true;
+        return;
+    }
+    // The events of the run go to the network before the run ends (bounded).
+    if (Coordinator() != nullptr) {
+        _phase = Phase::Draining;
+        _drainStart = world.GetClock().UnscaledTimeAsDouble();
+    }
+}
+
+void GameRun::Drain() {
+    // DrainEvents (event-kit/event_drain.h), one frame per call.
+    Talvo::Kit::EventKit::Drainable& coordinator = *Coordinator();
+    const pulley::Clock& clock = _session->GetWorld().GetClock();
+    // Fixed deltas add up with rounding (0.1 * 100 is not 10 exactly): allow for the last bit.
+    constexpr double kTolerance = 1e-9;
+    if (!coordinator.IsIdle() &&
+        clock.UnscaledTimeAsDouble() - _drainStart + kTolerance < kDrainLimitSeconds) {
+        _session->StepFrame();
+        return;
+    }
+    _drained = coordinator.IsIdle();
+    coordinator.AbortInFlightAndRequeue();
+    _phase = Phase::Ended;
+}
+
+int GameRun::Finish(RunSummary* summary) {
+    if (_finishEarly) {
+        return _exitCode;
+    }
+    pulley::World& world = _session->GetWorld();
+    Frontend& frontend = _session->GetFrontend();
+    const LevelWatcher& levels = _session->Levels();
+    const TrafficCounter& traffic = _session->Traffic();
 
     RunSummary run;
     run.levels = levels.EndedLevels();
@@ -123,15 +174,15 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
     run.eventsSent = traffic.EventsSent();
     run.pingsSent = traffic.PingsSent();
     run.events = traffic.Events();
-    run.drained = drained;
+    run.drained = _drained;
 
-    out << fmt::format("skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {}{})\n",
-                       frontend.HasWindow() ? "window" : "headless", GameSession::kFirstScene,
-                       options.seed,
-                       options.autoplay ? fmt::format(", autoplay skill {:g}", options.skill) : "");
-    out << fmt::format("  frames {}, game time {:.2f} s, objects {}, routines running {}\n",
-                       world.GetClock().FrameCount(), world.GetClock().Time(), world.ObjectCount(),
-                       world.Routines().RunningCount());
+    _out << fmt::format(
+        "skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {}{})\n",
+        frontend.HasWindow() ? "window" : "headless", GameSession::kFirstScene, _options.seed,
+        _options.autoplay ? fmt::format(", autoplay skill {:g}", _options.skill) : "");
+    _out << fmt::format("  frames {}, game time {:.2f} s, objects {}, routines running {}\n",
+                        world.GetClock().FrameCount(), world.GetClock().Time(), world.ObjectCount(),
+                        world.Routines().RunningCount());
     if (!run.levels.empty()) {
         int won = 0;
         int stars = 0;
@@ -139,22 +190,23 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
             won += level.won ? 1 : 0;
             stars += level.stars;
         }
-        out << fmt::format("  levels {}: {} won, {} lost, {} stars\n", run.levels.size(), won,
-                           static_cast<int>(run.levels.size()) - won, stars);
+        _out << fmt::format("  levels {}: {} won, {} lost, {} stars\n", run.levels.size(), won,
+                            static_cast<int>(run.levels.size()) - won, stars);
     }
-    out << fmt::format("  frame time ms: mean {:.3f}, p50 {:.3f}, p99 {:.3f}, max {:.3f}\n",
-                       run.frames.meanMs, run.frames.p50Ms, run.frames.p99Ms, run.frames.maxMs);
-    out << fmt::format("  events sent {}, pings sent {}{}\n", run.eventsSent, run.pingsSent,
-                       drained ? "" : " (some events were kept in the event file for next time)");
-    out << fmt::format("  data folder {}, settings {}\n", session->DataFolder().string(),
-                       session->SettingsPath() ? session->SettingsPath()->string()
-                                               : std::string("none"));
+    _out << fmt::format("  frame time ms: mean {:.3f}, p50 {:.3f}, p99 {:.3f}, max {:.3f}\n",
+                        run.frames.meanMs, run.frames.p50Ms, run.frames.p99Ms, run.frames.maxMs);
+    _out << fmt::format("  events sent {}, pings sent {}{}\n", run.eventsSent, run.pingsSent,
+                        _drained ? "" : " (some events were kept in the event file for next time)");
+    _out << fmt::format("  data folder {}, settings {}\n", _session->DataFolder().string(),
+                        _session->SettingsPath() ? _session->SettingsPath()->string()
+                                                 : std::string("none"));
 
-    if (options.report) {
-        std::ofstream report(*options.report, std::ios::binary | std::ios::trunc);
+    int exitCode = _exitCode;
+    if (_options.report) {
+        std::ofstream report(*_options.report, std::ios::binary | std::ios::trunc);
         report << ReportJson(run) << '\n';
         if (!report) {
-            err << "skyqueue: cannot write the report " << *options.report << '\n';
+            _err << "skyqueue: cannot write the report " << *_options.report << '\n';
             exitCode = exitCode == 0 ? 8 : exitCode;
         }
     }
@@ -162,6 +214,13 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
         *summary = std::move(run);
     }
     return exitCode;
+}
+
+int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary) {
+    GameRun run(options, out, err);
+    while (run.StepFrame()) {
+    }
+    return run.Finish(summary);
 }
 
 } // namespace skyqueue

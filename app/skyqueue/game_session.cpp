@@ -10,8 +10,7 @@
 
 namespace skyqueue {
 
-GameSession::Setup GameSession::Prepare(const Options& options) {
-    pulley::FileSystem& files = pulley::DefaultFileSystem();
+GameSession::Setup GameSession::Prepare(const Options& options, pulley::FileSystem& files) {
     try {
         Setup setup{pulley::Settings::Empty(), pulley::Settings::ChoosePath(options.settings), {}};
         if (setup.settingsPath) {
@@ -30,12 +29,14 @@ GameSession::Setup GameSession::Prepare(const Options& options) {
 }
 
 GameSession::GameSession(const Options& options,
-                         std::function<void(const LevelResult&)> onLevelEnded)
+                         std::function<void(const LevelResult&)> onLevelEnded,
+                         SessionPlatform platform)
     : _quiet(options.quiet ? std::make_unique<QuietLog>() : nullptr)
-    , _setup(Prepare(options))
+    , _files(platform.files != nullptr ? *platform.files : pulley::DefaultFileSystem())
+    , _setup(Prepare(options, _files))
     , _content(_registry)
     , _world(pulley::WorldSettings{options.seed}) {
-    pulley::FileSystem& files = pulley::DefaultFileSystem();
+    pulley::FileSystem& files = _files;
     Talvo::PrototypeTemplate::RegisterGameTypes(_registry);
     try {
         _content.LoadFolder(files, options.contentDir);
@@ -45,7 +46,8 @@ GameSession::GameSession(const Options& options,
     try {
         AddEngineServers(_world, _setup.settings, options, files, _setup.dataFolder);
         Talvo::PrototypeTemplate::LoadGameMaterials(_world, files, options.contentDir);
-        _frontend = MakeFrontend(_world, options);
+        _frontend = platform.makeFrontend ? platform.makeFrontend(_world, options)
+                                          : MakeFrontend(_world, options);
     } catch (const std::exception& e) {
         throw StartError(4, e.what());
     }

@@ -16,6 +16,7 @@
 #include "app/skyqueue/traffic_counter.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/content_library.h"
+#include "engine/core/file_system.h"
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
 
@@ -41,6 +42,15 @@ private:
     int _exitCode;
 };
 
+/// What a platform gives a session beyond the desktop's defaults (the web build's page).
+struct SessionPlatform {
+    /// The file layer of the settings, the data folder and the content; nullptr: the process's.
+    /// Must outlive the session.
+    pulley::FileSystem* files = nullptr;
+    /// Makes the frontend; empty: MakeFrontend (a window, or the headless loop).
+    std::function<std::unique_ptr<Frontend>(pulley::World&, const Options&)> makeFrontend;
+};
+
 class GameSession {
 public:
     /// The scene every session builds first (content/scenes/first.json).
@@ -50,7 +60,8 @@ public:
     /// the progress file is set first. `onLevelEnded` is told of each level as it ends. Throws
     /// StartError.
     explicit GameSession(const Options& options,
-                         std::function<void(const LevelResult&)> onLevelEnded = {});
+                         std::function<void(const LevelResult&)> onLevelEnded = {},
+                         SessionPlatform platform = {});
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
@@ -74,11 +85,12 @@ private:
         std::filesystem::path dataFolder;
     };
     /// Reads the settings, makes the data folder and applies the start level.
-    static Setup Prepare(const Options& options);
+    static Setup Prepare(const Options& options, pulley::FileSystem& files);
 
     // Built in this order and destroyed in reverse: the watchers and the frontend go before the
     // world does, the world before the content its objects were built from.
     std::unique_ptr<QuietLog> _quiet;
+    pulley::FileSystem& _files;
     Setup _setup;
     pulley::ComponentRegistry _registry;
     pulley::ContentLibrary _content;
