@@ -120,14 +120,16 @@ void SdlBackend::Render() {
         stats.vsync = _window->VsyncEnabled();
         _panel->Draw(stats);
     }
-    _renderer->KeepFrame(metrics.drawableWidth, metrics.drawableHeight);
+    if (_settings.keepFrames) {
+        _renderer->KeepFrame(metrics.drawableWidth, metrics.drawableHeight);
+    }
     const auto swapStart = SteadyClock::now();
     _window->Swap();
     _swapMilliseconds = MillisecondsSince(swapStart);
 }
 
 void SdlBackend::StepFrame() {
-    if (!_settings.fixedDeltaSeconds) {
+    if (!_settings.fixedDeltaSeconds && _settings.paceFrames) {
         std::this_thread::sleep_until(
             _lastFrame +
             std::chrono::duration_cast<SteadyClock::duration>(

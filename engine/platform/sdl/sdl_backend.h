@@ -57,6 +57,12 @@ struct SdlSettings {
     /// Seconds per frame; nullopt (the default) paces frames to real time at the world's target
     /// frame rate.
     std::optional<double> fixedDeltaSeconds;
+    /// Under real-time pacing, sleeps until the next frame is due; false where something else
+    /// paces the loop (a browser's animation frames).
+    bool paceFrames = true;
+    /// Copies every finished frame on the GPU, so a screenshot can be saved at any time; off
+    /// where none is (a browser page: the copy's error check stalls WebGL's pipeline).
+    bool keepFrames = true;
     /// Creates the Dear ImGui debug panel (hidden until F1 or Backquote).
     bool debugPanel = true;
     GlRendererSettings renderer;
