@@ -109,21 +109,27 @@ int main() {
     platform.makeFrontend = &MakePageFrontend;
     page->run = std::make_unique<GameRun>(page->options, page->out, page->err, platform);
 
-    pulley::RunOnAnimationFrames([page = std::shared_ptr<PageRun>(std::move(page))] {
-        if (page->run->StepFrame()) {
-            return true;
-        }
-        // A reload right after the end must find the run's saves.
-        if (!pulley::IndexedDbFileSystem::Persisted()) {
-            return true;
-        }
-        RunSummary summary;
-        const int code = page->run->Finish(&summary);
-        page->out.flush();
-        page->err.flush();
-        PublishRunEnd(page->run->Session() != nullptr ? ReportJson(summary) : "",
-                      page->printed.str(), code);
-        return false;
-    });
+    pulley::RunOnAnimationFrames(
+        [page = std::shared_ptr<PageRun>(std::move(page)), first = true]() mutable {
+            const bool more = page->run->StepFrame();
+            if (first) {
+                first = false;
+                MarkFirstFrame();
+            }
+            if (more) {
+                return true;
+            }
+            // A reload right after the end must find the run's saves.
+            if (!pulley::IndexedDbFileSystem::Persisted()) {
+                return true;
+            }
+            RunSummary summary;
+            const int code = page->run->Finish(&summary);
+            page->out.flush();
+            page->err.flush();
+            PublishRunEnd(page->run->Session() != nullptr ? ReportJson(summary) : "",
+                          page->printed.str(), code);
+            return false;
+        });
     return 0;
 }

@@ -8,6 +8,7 @@ extern "C" {
 char* skyqueue_page_query();
 char* skyqueue_page_settings(int which);
 void skyqueue_page_publish(const char* report, const char* summary, int exitCode);
+void skyqueue_page_first_frame();
 }
 
 namespace skyqueue {
@@ -32,6 +33,10 @@ std::optional<std::string> PageSettingsFile() {
 
 std::string PageSettingsError() {
     return Taken(skyqueue_page_settings(1));
+}
+
+void MarkFirstFrame() {
+    skyqueue_page_first_frame();
 }
 
 void PublishRunEnd(const std::string& reportJson, const std::string& summary, int exitCode) {

@@ -17,6 +17,10 @@ std::optional<std::string> PageSettingsFile();
 /// were named).
 std::string PageSettingsError();
 
+/// The first game frame has been drawn: window.skyqueueFirstFrameMs gets the milliseconds since
+/// the navigation started (tools/web-bench reads it).
+void MarkFirstFrame();
+
 /// The end of a run: window.skyqueueReport gets the report object (`reportJson`, the --report
 /// document; null when empty), <pre id="summary"> the run's printed lines, window.skyqueueExitCode
 /// the exit code the command line would have had, and the title becomes "Sky Queue: done".

@@ -19,6 +19,9 @@ mergeInto(LibraryManager.library, {
                                         : (Module.skyqueueSettingsError || ''));
   },
 
+  // performance.now() counts from the navigation's start.
+  skyqueue_page_first_frame: function () { window.skyqueueFirstFrameMs = performance.now(); },
+
   skyqueue_page_publish: function (report, summary, exitCode) {
     const reportText = UTF8ToString(report);
     window.skyqueueReport = reportText ? JSON.parse(reportText) : null;

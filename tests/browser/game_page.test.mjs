@@ -247,3 +247,43 @@ test('a finger pressed, held and released on the canvas sends the crowd into the
     assert.equal(end.win, true, 'the lift took the crowd: ' + JSON.stringify(events));
     await context.close();
   });
+
+test('two versions of a file written in one millisecond both reach IndexedDB', async () => {
+  // IDBFS copies a file only when its modification time differs from the stored copy's; the
+  // page gives every synced file a time of its own (indexeddb_file_system.pre.js).
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  await page.goto(gameUrl('offline=1&multisamples=0'));
+  await page.waitForFunction(() => window.skyqueueFirstFrameMs !== undefined, null,
+    { timeout: 60000 });
+  const idle = () => page.waitForFunction(() => Module.skyqueueStorage.idle(), null,
+    { timeout: 30000 });
+  await page.evaluate(() => {
+    const file = '/data/version.txt';
+    FS.writeFile(file, 'first');
+    FS.utime(file, 1000, 1000);
+    Module.skyqueueStorage.stamp(file);
+    Module.skyqueueStorage.persist();
+    window.firstStamp = FS.stat(file).mtime.getTime();
+  });
+  await idle();
+  await page.evaluate(() => {
+    const file = '/data/version.txt';
+    FS.writeFile(file, 'second');
+    // Written within the same millisecond as the first version.
+    FS.utime(file, window.firstStamp, window.firstStamp);
+    Module.skyqueueStorage.stamp(file);
+    Module.skyqueueStorage.persist();
+  });
+  await idle();
+  await page.close();
+
+  const next = await context.newPage();
+  await next.goto(gameUrl('offline=1&multisamples=0'));
+  await next.waitForFunction(() => window.skyqueueFirstFrameMs !== undefined, null,
+    { timeout: 60000 });
+  assert.equal(await next.evaluate(() => FS.readFile('/data/version.txt', { encoding: 'utf8' })),
+    'second');
+  assert.equal(await next.evaluate(() => Module.skyqueueStorage.failures), 0);
+  await context.close();
+});
