@@ -4,6 +4,8 @@ find_package(fmt REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(glm REQUIRED)
 find_package(Threads REQUIRED)
+# The collector's analytics store.
+find_package(SQLite3 REQUIRED)
 if(SKYQUEUE_TESTS)
     find_package(GTest REQUIRED)
 endif()

@@ -59,15 +59,21 @@ function(skyqueue_tests target folder)
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# skyqueue_fuzzer(<name> <source> [DEPS <targets...>] [RUNS <n>] [CORPUS <folder>])
-# A libFuzzer target, run by CTest for a bounded number of inputs.
+# skyqueue_fuzzer(<name> <source> [DEPS <targets...>] [RUNS <n>] [CORPUS <folder>]
+#                 [MAX_LEN <bytes>])
+# A libFuzzer target, run by CTest for a bounded number of inputs (of at most MAX_LEN bytes;
+# libFuzzer's own default without it).
 function(skyqueue_fuzzer name source)
     if(NOT SKYQUEUE_FUZZ)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "RUNS;CORPUS" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "RUNS;CORPUS;MAX_LEN" "DEPS" ${ARGN})
     if(NOT ARG_RUNS)
         set(ARG_RUNS 20000)
+    endif()
+    set(max_len_args)
+    if(ARG_MAX_LEN)
+        set(max_len_args -max_len=${ARG_MAX_LEN})
     endif()
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} skyqueue_options)
@@ -80,7 +86,8 @@ function(skyqueue_fuzzer name source)
         set(corpus_args "${scratch}" "${PROJECT_SOURCE_DIR}/${ARG_CORPUS}")
     endif()
     add_test(NAME fuzz.${name}
-        COMMAND ${name} -runs=${ARG_RUNS} -max_total_time=120 -rss_limit_mb=4096 ${corpus_args})
+        COMMAND ${name} -runs=${ARG_RUNS} -max_total_time=120 -rss_limit_mb=4096 ${max_len_args}
+            ${corpus_args})
 endfunction()
 
 # skyqueue_web_javascript(<target> <files...>)

@@ -18,9 +18,10 @@ public:
     /// No send job scheduled and no post in flight.
     virtual bool IsIdle() const = 0;
     /// Ends everything at once: stops the send job, aborts the posts in flight and puts their
-    /// batches back at the front of the persisted queue, and persists the events still waiting
-    /// in memory; then rewrites the event file (the 300-event bound still holds). Returns the
-    /// number of events it moved to the persisted queue.
+    /// batches back in the persisted queue (each event in its place, oldest first), and persists
+    /// the events still waiting in memory; the event file, which already holds them all, is
+    /// rewritten when the 300-event bound dropped some. Returns the number of events it moved to
+    /// the persisted queue.
     virtual std::size_t AbortInFlightAndRequeue() = 0;
 };
 

@@ -1,14 +1,12 @@
 #include "event-kit/event_file.h"
 
 #include "event-kit/event_file_graph_reader.h"
-#include "event-kit/event_file_stream_reader.h"
 #include "event-kit/event_file_writer.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
-#include <optional>
 
 namespace Talvo::Kit::EventKit {
 
@@ -80,16 +78,11 @@ std::string EventFile::Encode(const std::vector<Event>& events) {
 }
 
 std::vector<Event> EventFile::Decode(std::string_view bytes) {
-    // Files in the writers' own shape take one pass; the graph reader settles everything else,
-    // errors included.
-    std::optional<std::vector<EventFields>> maps = event_file_detail::ReadEventStream(bytes);
-    if (!maps) {
-        maps = event_file_detail::DecodeEventGraph(bytes);
-    }
     // One allocation holds the field lists of all the file's events (freed with the last of
-    // them, at most a file's worth); each event points at its own. The readers checked them:
+    // them, at most a file's worth); each event points at its own. The reader checked them:
     // unique names, all text UTF-8.
-    const auto all = std::make_shared<const std::vector<EventFields>>(std::move(*maps));
+    const auto all = std::make_shared<const std::vector<EventFields>>(
+        event_file_detail::DecodeEventGraph(bytes));
     std::vector<Event> events;
     events.reserve(all->size());
     for (const EventFields& fields : *all) {

@@ -26,8 +26,10 @@
 // refuses everything else with NrbfFormatError, or NrbfTypeMismatchError when the root is not a
 // list of events: other record types, class or library names, a value kind other than string,
 // 64-bit integer, boolean or null, a repeated key in a map, an object referred to twice (except
-// the comparer and strings), objects outside the list, an event slot past the count, bytes after
-// the message end. Decoded text is at most 64 MiB (references to long strings cannot blow it up).
+// the comparer and strings), objects outside the list, an event slot past the count, text that is
+// not UTF-8, bytes after the message end. Decoded text is at most 64 MiB (references to long
+// strings cannot blow it up); everything else a decode allocates grows linearly with the file
+// (engine/core/nrbf_graph.h), so no file, however damaged, takes more memory than that.
 #pragma once
 
 #include "event-kit/event.h"
@@ -48,9 +50,8 @@ public:
     /// The stream of `events`, in order. Throws std::length_error for more than 2^28 events.
     static std::string Encode(const std::vector<Event>& events);
     /// The events of a stream (see the header comment for what is accepted). The events of one
-    /// stream share one allocation of their field lists, freed with the last of them. Values
-    /// holding the same text share one copy of it when the file is in the writers' own shape
-    /// (event_file_stream_reader.h); read from any other file, each value has its own.
+    /// stream share one allocation of their field lists, freed with the last of them; values
+    /// holding the same string object of the stream share one copy of its text.
     static std::vector<Event> Decode(std::string_view bytes);
 
     /// Slots of the list's array for `count` events: 0, or 4 doubled until it holds them.

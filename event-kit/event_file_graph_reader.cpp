@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace Talvo::Kit::EventKit::event_file_detail {
@@ -35,12 +36,23 @@ enum class ClassRole : std::uint8_t {
     Pair,
 };
 
+// What the values read so far made of a string object: the first value holding its text owns a
+// copy; a second one makes the text shared, and every value from then on shares it.
+struct StringUse {
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+    std::shared_ptr<const std::string> shared;
+    std::uint32_t firstEvent = kNone;
+    std::uint32_t firstField = 0;
+};
+
 class Decoder {
 public:
     explicit Decoder(std::string_view bytes)
         : _graph(pulley::DecodeNrbfRecords(bytes))
         , _visited(_graph.objects.size(), 0)
-        , _roles(_graph.classes.size(), ClassRole::Unknown) {}
+        , _roles(_graph.classes.size(), ClassRole::Unknown)
+        , _uses(_graph.strings.size()) {}
 
     /// The field maps of the events, in list order.
     std::vector<EventFields> Decode();
@@ -57,13 +69,19 @@ private:
     /// Marks the object reached; an object reached twice is refused (it would be shared or form
     /// a cycle), unless `shared`.
     void Visit(const NrbfObjectRecord& object, bool shared = false);
-    EventFields DecodeEvent(const NrbfObjectRecord& event);
-    EventFields DecodeMap(const NrbfObjectRecord& map);
-    std::string TextOf(const NrbfValue& value, const char* what);
+    /// Appends the event's fields to _events.
+    void DecodeEvent(const NrbfObjectRecord& event);
+    void DecodeMap(const NrbfObjectRecord& map);
+    /// The string object a key or value refers to, its text counted against the limit.
+    const NrbfObjectRecord& StringObject(const NrbfValue& value, const char* what);
+    /// Appends the field `key` whose value is the text of `text` to the last event.
+    void AddText(std::string key, const NrbfObjectRecord& text);
 
     NrbfRecordGraph _graph;
     std::vector<std::uint8_t> _visited;
     std::vector<ClassRole> _roles;
+    std::vector<StringUse> _uses;
+    std::vector<EventFields> _events;
     std::size_t _textBytes = 0;
 };
 
@@ -170,22 +188,37 @@ void Decoder::Visit(const NrbfObjectRecord& object, bool shared) {
     seen = 1;
 }
 
-std::string Decoder::TextOf(const NrbfValue& value, const char* what) {
+const NrbfObjectRecord& Decoder::StringObject(const NrbfValue& value, const char* what) {
     const NrbfObjectRecord& object = Resolve(value, what);
     if (object.kind != NrbfObjectKind::String) {
         Fail(fmt::format("{} (object {}) is not a string", what, object.id));
     }
     Visit(object, true);
-    const std::string_view text = _graph.StringOf(object);
-    _textBytes += text.size();
+    _textBytes += _graph.StringOf(object).size();
     if (_textBytes > EventFile::MaximumDecodedTextBytes) {
         Fail(fmt::format("the events hold more than {} bytes of text",
                          EventFile::MaximumDecodedTextBytes));
     }
-    return std::string(text);
+    return object;
 }
 
-EventFields Decoder::DecodeMap(const NrbfObjectRecord& map) {
+void Decoder::AddText(std::string key, const NrbfObjectRecord& text) {
+    StringUse& use = _uses[text.index];
+    EventFields& fields = _events.back();
+    if (!use.shared && use.firstEvent == StringUse::kNone) {
+        fields.emplace_back(std::move(key), EventValue(_graph.StringOf(text)));
+        use.firstEvent = static_cast<std::uint32_t>(_events.size() - 1);
+        use.firstField = static_cast<std::uint32_t>(fields.size() - 1);
+        return;
+    }
+    if (!use.shared) {
+        use.shared = std::make_shared<const std::string>(_graph.StringOf(text));
+        _events[use.firstEvent][use.firstField].second = EventValue(use.shared);
+    }
+    fields.emplace_back(std::move(key), EventValue(use.shared));
+}
+
+void Decoder::DecodeMap(const NrbfObjectRecord& map) {
     const ClassRole role = RoleOf(map);
     if (role != ClassRole::MapWithPairs && role != ClassRole::MapWithoutPairs) {
         Fail(fmt::format("object {} is a {}, not the field map of an event", map.id,
@@ -205,7 +238,7 @@ EventFields Decoder::DecodeMap(const NrbfObjectRecord& map) {
         if (hashSize != 0) {
             Fail(fmt::format("map {} has HashSize {} but no KeyValuePairs", map.id, hashSize));
         }
-        return {};
+        return;
     }
     const NrbfObjectRecord& pairs = Resolve(members[3], "a map's KeyValuePairs");
     if (pairs.kind != NrbfObjectKind::Array) {
@@ -220,7 +253,7 @@ EventFields Decoder::DecodeMap(const NrbfObjectRecord& map) {
     if (hashSize < 0 || (hashSize == 0 && array.length > 0)) {
         Fail(fmt::format("map {} has HashSize {} for {} entries", map.id, hashSize, array.length));
     }
-    EventFields fields;
+    EventFields& fields = _events.back();
     fields.reserve(array.elements.size());
     for (const NrbfValue& element : array.elements) {
         if (element.kind != NrbfValueKind::Reference) {
@@ -233,37 +266,35 @@ EventFields Decoder::DecodeMap(const NrbfObjectRecord& map) {
         }
         Visit(pair);
         const auto pairValues = _graph.MemberValues(pair);
-        std::string key = TextOf(pairValues[0], "a key");
+        std::string key(_graph.StringOf(StringObject(pairValues[0], "a key")));
         const NrbfValue& stored = pairValues[1];
-        EventValue value;
         switch (stored.kind) {
         case NrbfValueKind::Null:
+            fields.emplace_back(std::move(key), EventValue());
             break;
         case NrbfValueKind::Boolean:
-            value = EventValue(stored.data != 0);
+            fields.emplace_back(std::move(key), EventValue(stored.data != 0));
             break;
         case NrbfValueKind::Int64:
-            value = EventValue(std::int64_t{stored.data});
+            fields.emplace_back(std::move(key), EventValue(std::int64_t{stored.data}));
             break;
         case NrbfValueKind::Reference:
-            value = EventValue(TextOf(stored, "a value"));
+            AddText(std::move(key), StringObject(stored, "a value"));
             break;
         default:
             Fail(fmt::format("the value of '{}' in map {} is not a string, a 64-bit integer, a "
                              "boolean or null",
                              key, map.id));
         }
-        fields.emplace_back(std::move(key), std::move(value));
     }
     const std::optional<std::string_view> repeated =
         RepeatedKey(fields, [](const auto& field) { return std::string_view(field.first); });
     if (repeated) {
         Fail(fmt::format("map {} holds the key '{}' twice", map.id, *repeated));
     }
-    return fields;
 }
 
-EventFields Decoder::DecodeEvent(const NrbfObjectRecord& event) {
+void Decoder::DecodeEvent(const NrbfObjectRecord& event) {
     if (event.kind == NrbfObjectKind::Class && _graph.ClassOf(event).name == kEventClass &&
         RoleOf(event) != ClassRole::Event) {
         Fail(fmt::format("the event class of object {} declares other members than _fields, a "
@@ -276,7 +307,8 @@ EventFields Decoder::DecodeEvent(const NrbfObjectRecord& event) {
                                                              : "value"));
     }
     Visit(event);
-    return DecodeMap(Resolve(_graph.MemberValues(event)[0], "an event's _fields"));
+    _events.emplace_back();
+    DecodeMap(Resolve(_graph.MemberValues(event)[0], "an event's _fields"));
 }
 
 std::vector<EventFields> Decoder::Decode() {
@@ -309,9 +341,8 @@ std::vector<EventFields> Decoder::Decode() {
     if (size < 0 || size > array.length) {
         Fail(fmt::format("the list counts {} events in {} slots", size, array.length));
     }
-    std::vector<EventFields> events;
     // Bounded by the elements read, not by the count the file claims.
-    events.reserve(std::min(static_cast<std::size_t>(size), array.elements.size()));
+    _events.reserve(std::min(static_cast<std::size_t>(size), array.elements.size()));
     std::int64_t slot = 0;
     for (const NrbfValue& element : array.elements) {
         if (element.kind == NrbfValueKind::Null || element.kind == NrbfValueKind::NullRun) {
@@ -325,7 +356,7 @@ std::vector<EventFields> Decoder::Decode() {
         if (slot >= size) {
             Fail(fmt::format("slot {} of the list holds a value past its count {}", slot, size));
         }
-        events.push_back(DecodeEvent(Resolve(element, "an event")));
+        DecodeEvent(Resolve(element, "an event"));
         ++slot;
     }
     for (std::size_t i = 0; i < _graph.objects.size(); ++i) {
@@ -333,7 +364,7 @@ std::vector<EventFields> Decoder::Decode() {
             Fail(fmt::format("object {} is not part of the list of events", _graph.objects[i].id));
         }
     }
-    return events;
+    return std::move(_events);
 }
 
 } // namespace

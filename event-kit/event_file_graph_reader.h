@@ -1,7 +1,7 @@
-// The event file's general reader: it decodes the whole MS-NRBF record graph
-// (engine/core/nrbf_graph.h) and walks it from the root, so objects may come in any order with
-// any ids. It accepts and refuses exactly what event_file.h describes, and its errors are the
-// ones EventFile::Decode reports.
+// The event file's reader: it decodes the whole MS-NRBF record graph (engine/core/nrbf_graph.h,
+// the one decoder of the format) and walks it from the root, so objects may come in any order
+// with any ids. It accepts and refuses exactly what event_file.h describes, and its errors are
+// the ones EventFile::Decode reports.
 #pragma once
 
 #include "event-kit/event_value.h"

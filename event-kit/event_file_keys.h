@@ -1,5 +1,5 @@
-// The one check both event file readers make of a map's keys: a map cannot hold a key twice
-// (the runtime refuses such a file too).
+// The check the event file reader makes of a map's keys: a map cannot hold a key twice (the
+// runtime refuses such a file too).
 #pragma once
 
 #include <cstddef>

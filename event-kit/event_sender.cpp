@@ -22,17 +22,6 @@ T Checked(T value) {
     return value;
 }
 
-/// Keeps the newest `limit` events: drops from the front.
-void KeepNewest(std::vector<Event>& events, std::size_t limit) {
-    if (events.size() > limit) {
-        events.erase(events.begin(),
-                     events.begin() + static_cast<std::ptrdiff_t>(events.size() - limit));
-    }
-}
-
-constexpr std::size_t kMaximumPersisted =
-    static_cast<std::size_t>(EventSender::MaximumNumberOfEventsPersisted);
-
 } // namespace
 
 const pulley::WaitForSeconds EventSender::WaitDebounceTime{EventSender::SendJobDebounceTime};
@@ -49,7 +38,8 @@ EventSender::EventSender(pulley::Component* host,
     , _attribution(platform.attribution ? std::move(platform.attribution)
                                         : std::make_shared<LocalAttributionSdk>(_dataFolder))
     , _utcNow(platform.utcNow ? std::move(platform.utcNow)
-                              : [] { return std::chrono::system_clock::now(); }) {}
+                              : [] { return std::chrono::system_clock::now(); })
+    , _journal(std::move(platform.journal)) {}
 
 EventSender::~EventSender() {
     *_self = nullptr;
@@ -100,14 +90,13 @@ void EventSender::Initialize(
     _wwConfig = wwConfig;
 
     _eventStorage = std::make_unique<EventStorage>(_dataFolder);
-    _persistedEvents = _eventStorage->GetSavedEvents();
-    if (_persistedEvents.size() > kMaximumPersisted) {
-        pulley::Log::Warning("[EventSender] the event file holds " +
-                             std::to_string(_persistedEvents.size()) + " events; the newest " +
-                             std::to_string(kMaximumPersisted) + " are kept");
-        KeepNewest(_persistedEvents, kMaximumPersisted);
+    std::vector<Event> saved = _eventStorage->GetSavedEvents();
+    const std::size_t savedCount = saved.size();
+    if (_queue.Load(std::move(saved)) > 0) {
+        pulley::Log::Warning("[EventSender] the event file holds " + std::to_string(savedCount) +
+                             " events; the newest " +
+                             std::to_string(MaximumNumberOfEventsPersisted) + " are kept");
     }
-    _pendingEvents.clear();
     InitAttribution();
     if (!_prod) {
         pulley::Log::Info("Game Event Sender URL: " + this->eventUrl);
@@ -186,20 +175,20 @@ void EventSender::SendEvent(std::optional<std::string> eventType,
     }
     Event event = builder.Build();
     ++_eventsBuilt;
-    if (IsReachable()) {
-        _pendingEvents.push_back(std::move(event));
-        ScheduleSendJob();
+    const bool online = IsReachable();
+    if (online) {
+        _queue.AddPending(event);
     } else {
-        Persist(event);
+        _queue.AddStored(event);
     }
-}
-
-void EventSender::Persist(const Event& event) {
-    if (_persistedEvents.size() >= kMaximumPersisted) {
-        _persistedEvents.erase(_persistedEvents.begin());
+    // In the file before any post can carry it: a crash from here on keeps it.
+    SaveQueue();
+    if (_journal) {
+        _journal(event);
     }
-    _persistedEvents.push_back(event);
-    _eventStorage->SaveEvents(_persistedEvents);
+    if (online) {
+        ScheduleSendJob();
+    }
 }
 
 void EventSender::ScheduleSendJob() {
@@ -212,44 +201,41 @@ pulley::Routine EventSender::SendJob() {
     if (!IsReachable()) {
         co_return; // the in-memory events wait for a later job
     }
-    std::vector<Event> batch = TakeBatch();
-    if (batch.empty()) {
+    EventQueue::Batch batch = _queue.TakeBatch();
+    if (batch.events.empty()) {
         co_return;
     }
     StartPost(std::move(batch));
 }
 
-std::vector<Event> EventSender::TakeBatch() {
-    std::vector<Event> batch = std::move(_pendingEvents);
-    _pendingEvents.clear();
-    if (!_persistedEvents.empty()) {
-        std::vector<Event> persisted = std::move(_persistedEvents);
-        _persistedEvents.clear();
-        try {
-            _eventStorage->SaveEvents(_persistedEvents);
-            batch.insert(batch.end(), std::make_move_iterator(persisted.begin()),
-                         std::make_move_iterator(persisted.end()));
-        } catch (const pulley::FileError& error) {
-            // Posting them while the file still holds them would send them twice: they stay.
-            _persistedEvents = std::move(persisted);
-            pulley::Log::Error(std::string("[EventSender] the event file cannot be emptied (") +
-                               error.what() + "); its " + std::to_string(_persistedEvents.size()) +
-                               " events wait for a later batch");
+void EventSender::SaveQueue() {
+    try {
+        _eventStorage->SaveEvents(_queue.All());
+        _fileStale = false;
+    } catch (const pulley::FileError& error) {
+        _fileStale = true;
+        if (!_warnedUnwritable) {
+            _warnedUnwritable = true;
+            pulley::Log::Warning("[EventSender] the event file " +
+                                 _eventStorage->EventStorageFilePath() + " cannot be written (" +
+                                 error.what() +
+                                 "); events are kept in memory for this run and each change "
+                                 "tries the file again");
         }
     }
-    return batch;
 }
 
 // ---- posts ---------------------------------------------------------------------------------
 
-void EventSender::StartPost(std::vector<Event> batch) {
+void EventSender::StartPost(EventQueue::Batch batch) {
     if (!_prod) {
-        pulley::Log::Debug("[EventSender] send batch of: " + std::to_string(batch.size()) +
+        pulley::Log::Debug("[EventSender] send batch of: " + std::to_string(batch.events.size()) +
                            " events.");
     }
-    const std::string body = Event::ToJson(batch);
+    const std::string body = Event::ToJson(batch.events);
     auto post = std::make_shared<Post>();
-    post->batch = std::move(batch);
+    post->batch = batch.id;
+    post->size = batch.events.size();
     post->wrapper = Query::CreatePostWrapper(_routineHost->GetWorld(), eventUrl, body, xAppKey);
     _posts.push_back(post);
     post->routine = _routineHost->StartRoutine(PostBatch(post));
@@ -257,7 +243,7 @@ void EventSender::StartPost(std::vector<Event> batch) {
         // The host refused the routine (inactive): keep the events rather than lose them.
         post->settled = true;
         std::erase(_posts, post);
-        Requeue(std::move(post->batch));
+        Requeue(post->batch);
     }
 }
 
@@ -271,42 +257,51 @@ void EventSender::Settle(Post& post) {
         return;
     }
     post.settled = true;
-    const auto status = post.wrapper->requestStatus();
-    const long httpStatus = post.wrapper->Request()->StatusCode();
-    std::vector<Event> batch = std::move(post.batch);
+    const std::shared_ptr<Kit::BaseKit::Network::WebRequestRetryWrapper> wrapper = post.wrapper;
+    const auto status = wrapper->requestStatus();
+    const pulley::HttpRequest& request = *wrapper->Request();
+    const long httpStatus = request.StatusCode();
+    const EventQueue::BatchId batch = post.batch;
+    const std::size_t size = post.size;
     std::erase_if(_posts, [&](const auto& p) { return p.get() == &post; });
     switch (DecideBatchOutcome(status, httpStatus)) {
     case BatchOutcome::Delivered:
+        _queue.Settle(batch);
+        SaveQueue();
         break;
     case BatchOutcome::Dropped:
-        pulley::Log::Warning("[EventSender] a batch of " + std::to_string(batch.size()) +
-                             " events was refused (" + post.wrapper->Request()->ErrorText() +
-                             ") and is dropped");
+        pulley::Log::Warning("[EventSender] a batch of " + std::to_string(size) +
+                             " events was refused (" + request.ErrorText() + ") and is dropped");
+        _queue.Settle(batch);
+        SaveQueue();
         break;
-    case BatchOutcome::Requeued:
-        pulley::Log::Warning("[EventSender] a batch of " + std::to_string(batch.size()) +
-                             " events was not delivered (" +
-                             std::string(EnumNames(status)[static_cast<std::size_t>(status)]) +
-                             "); it goes back to the persisted events");
-        Requeue(std::move(batch));
+    case BatchOutcome::Requeued: {
+        std::string reason(EnumNames(status)[static_cast<std::size_t>(status)]);
+        if (!request.ErrorText().empty() && request.IsDone()) {
+            reason += ": " + request.ErrorText();
+        }
+        Requeue(batch);
+        if (!_warnedNotDelivered) {
+            _warnedNotDelivered = true;
+            pulley::Log::Warning("[EventSender] events not delivered to " + eventUrl + " (" +
+                                 reason +
+                                 "): kept in the event file for the next run; this warning is "
+                                 "not repeated in this run");
+        } else {
+            pulley::Log::Info("[EventSender] a batch of " + std::to_string(size) +
+                              " events was not delivered (" + reason +
+                              "); it goes back to the persisted events");
+        }
         break;
+    }
     }
 }
 
-void EventSender::Requeue(std::vector<Event> events, std::vector<Event> after) {
-    events.reserve(events.size() + _persistedEvents.size() + after.size());
-    events.insert(events.end(), std::make_move_iterator(_persistedEvents.begin()),
-                  std::make_move_iterator(_persistedEvents.end()));
-    events.insert(events.end(), std::make_move_iterator(after.begin()),
-                  std::make_move_iterator(after.end()));
-    KeepNewest(events, kMaximumPersisted);
-    _persistedEvents = std::move(events);
-    try {
-        _eventStorage->SaveEvents(_persistedEvents);
-    } catch (const pulley::FileError& error) {
-        pulley::Log::Error(std::string("[EventSender] the event file cannot be written (") +
-                           error.what() + "); " + std::to_string(_persistedEvents.size()) +
-                           " events are kept in memory only");
+void EventSender::Requeue(EventQueue::BatchId batch) {
+    if (_queue.Requeue(batch) > 0) {
+        SaveQueue();
+    } else {
+        SaveQueueIfStale();
     }
 }
 
@@ -318,7 +313,8 @@ bool EventSender::IsIdle() const {
 
 std::size_t EventSender::AbortInFlightAndRequeue() {
     _sendJobRoutine.Stop();
-    std::vector<Event> unsent;
+    std::size_t kept = _queue.PendingCount();
+    std::size_t dropped = 0;
     for (const auto& post : std::vector(_posts)) {
         if (post->settled) {
             continue;
@@ -326,17 +322,15 @@ std::size_t EventSender::AbortInFlightAndRequeue() {
         post->settled = true;
         post->wrapper->Abort();
         post->routine.Stop();
-        unsent.insert(unsent.end(), std::make_move_iterator(post->batch.begin()),
-                      std::make_move_iterator(post->batch.end()));
+        kept += post->size;
+        dropped += _queue.Requeue(post->batch);
     }
     _posts.clear();
-    std::vector<Event> pending = std::move(_pendingEvents);
-    _pendingEvents.clear();
-    const std::size_t kept = unsent.size() + pending.size();
-    if (kept > 0 && _eventStorage) {
-        // Oldest first: the batches that were on their way, the persisted queue, then the events
-        // still waiting in memory.
-        Requeue(std::move(unsent), std::move(pending));
+    dropped += _queue.StorePending();
+    if (dropped > 0) {
+        SaveQueue();
+    } else if (_eventStorage) {
+        SaveQueueIfStale();
     }
     return kept;
 }

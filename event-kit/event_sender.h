@@ -1,6 +1,5 @@
 // EventSender: builds every analytics event, adds the common fields, and either queues it for a
-// debounced batch post (network reachable) or appends it to the persisted queue in the event file
-// (not reachable).
+// debounced batch post (network reachable) or appends it to the persisted queue (not reachable).
 //
 // Fields of every event, after "event_type" and "value", in order: "installation_id",
 // "local_ts_millis" (UTC milliseconds since 1970, the part below a millisecond dropped),
@@ -10,15 +9,27 @@
 //
 // Send job: every online event (re)starts a 1.5 s wait of game time; when it ends with the
 // network reachable, one batch takes the in-memory events, then the persisted ones (oldest first
-// in each group), empties both queues and the file, and is posted as one JSON body (Query) with
-// no callback. When the post ends, DecideBatchOutcome (batch_outcome.h) says whether the batch
-// was delivered, dropped (4xx) or goes back to the front of the persisted queue. Persisted
-// events leave only with a send job, which only an online event schedules.
+// in each group), and is posted as one JSON body (Query) with no callback. When the post ends,
+// DecideBatchOutcome (batch_outcome.h) says whether the batch was delivered, dropped (a 4xx) or
+// goes back to the persisted queue, each event in its old place. Persisted events leave only
+// with a send job, which only an online event schedules.
 //
-// The persisted queue holds at most 300 events (the oldest dropped first) and mirrors the event
-// file, rewritten whole (atomically) after each change. An event file that cannot be decoded at
-// initialisation is moved aside and the queue starts empty (event_storage.h); a file of more than
-// 300 events keeps its newest 300.
+// No event is lost to a crash: the event file holds every event the sender holds (EventQueue):
+// the persisted queue, the events waiting in memory for a send job and the batches in flight,
+// oldest first. An event is in the file before SendEvent returns, so before any post carries it,
+// and leaves it only when its batch is answered with a 2xx or refused for good. Events in flight
+// are not taken by another send job; after a restart they are ordinary persisted events again,
+// so a batch whose answer was never seen may reach the server twice.
+//
+// The persisted queue holds at most 300 events (the oldest dropped first). The file is rewritten
+// whole (atomically) after each change. When it cannot be written the events stay in memory for
+// the run, one warning says so, and the next change tries again. An event file that cannot be
+// decoded at initialisation is moved aside and the queue starts empty (event_storage.h); a file
+// of more than 300 events keeps its newest 300.
+//
+// Warnings: the first batch of a run that is not delivered (the endpoint unreachable or
+// refusing for now) gets one warning with the address; later ones are information lines. A
+// batch refused for good is a warning every time.
 //
 // Life cycle: created -> initialised (Initialize succeeded; for the rest of the run). Several
 // posts may be in flight at once. The host must outlive the sender; its world must have a
@@ -38,6 +49,7 @@
 #include "event-kit/event.h"
 #include "event-kit/event_drain.h"
 #include "event-kit/event_interceptor.h"
+#include "event-kit/event_queue.h"
 #include "event-kit/event_sender_interface.h"
 #include "event-kit/event_storage.h"
 
@@ -63,6 +75,10 @@ struct EventSenderPlatform {
     std::shared_ptr<AttributionSdk> attribution;
     /// The UTC clock of "local_ts_millis". Default (empty): the system clock.
     std::function<std::chrono::system_clock::time_point()> utcNow;
+    /// Told of every event SendEvent accepts, once the event file holds it (or, when the file
+    /// cannot be written, once memory does) and before any post can carry it. A journal of what
+    /// the sender was handed, for soak runs; empty by default.
+    std::function<void(const Event& event)> journal;
 };
 
 class EventSender final : public IEventSender, public Drainable {
@@ -103,9 +119,9 @@ public:
     /// "App Tracking Transparency isn't desired, make sure this is normal").
     void EnableTrackingTransparency(bool enabled) override;
     /// Throws std::logic_error (NotInitializedMessage) before Initialize, NullArgumentError
-    /// "Should not be null" for a null type or value, an interceptor's error, the device
-    /// manager's error, and pulley::FileError when the event file cannot be written (the event
-    /// then stays in the in-memory persisted queue).
+    /// "Should not be null" for a null type or value, an interceptor's error and the device
+    /// manager's error. An event file that cannot be written is not an error of the call: the
+    /// event is kept in memory (see the header comment).
     void SendEvent(std::optional<std::string> eventType, std::optional<std::string> value) override;
     /// Registers an interceptor once (the same object again is ignored). Requires Initialize
     /// (std::logic_error); a null interceptor is refused ("Object is null").
@@ -114,8 +130,13 @@ public:
     /// The installation identifier; "" before Initialize.
     std::string InstallationId() const;
     bool IsInitialized() const { return _initialized; }
-    const std::vector<Event>& PendingEvents() const { return _pendingEvents; }
-    const std::vector<Event>& PersistedEvents() const { return _persistedEvents; }
+    /// The in-memory queue: events waiting for the next send job, oldest first.
+    std::vector<Event> PendingEvents() const { return _queue.Pending(); }
+    /// The persisted queue, oldest first (events in flight not included).
+    std::vector<Event> PersistedEvents() const { return _queue.Stored(); }
+    /// Every event not yet delivered nor refused: what the event file holds (or would hold, when
+    /// it cannot be written).
+    std::size_t EventsWaiting() const { return _queue.Size(); }
     bool IsSendJobScheduled() const { return _sendJobRoutine.IsRunning(); }
     std::size_t PostsInFlight() const;
     /// Events SendEvent has built, whether queued for a post or persisted.
@@ -130,7 +151,8 @@ public:
 
 private:
     struct Post {
-        std::vector<Event> batch;
+        EventQueue::BatchId batch = 0;
+        std::size_t size = 0;
         std::shared_ptr<Kit::BaseKit::Network::WebRequestRetryWrapper> wrapper;
         pulley::RoutineHandle routine;
         bool settled = false;
@@ -141,16 +163,22 @@ private:
     void InitAttribution();
     void InitAttributionForAndroid();
     void SendAdvertisingIdentifier();
-    void Persist(const Event& event);
     void ScheduleSendJob();
     pulley::Routine SendJob();
-    std::vector<Event> TakeBatch();
-    void StartPost(std::vector<Event> batch);
+    void StartPost(EventQueue::Batch batch);
     pulley::Routine PostBatch(std::shared_ptr<Post> post);
     void Settle(Post& post);
-    /// Puts `events` before the persisted queue, keeps the newest 300, rewrites the file; a
-    /// write failure is logged (the events stay in memory).
-    void Requeue(std::vector<Event> events, std::vector<Event> after = {});
+    /// Puts a batch back among the persisted events; rewrites the file when the bound dropped
+    /// some (or an earlier write failed).
+    void Requeue(EventQueue::BatchId batch);
+    /// Rewrites the event file with everything the queue holds. A failure is a warning (once a
+    /// run); the events stay in memory and the next call tries again.
+    void SaveQueue();
+    void SaveQueueIfStale() {
+        if (_fileStale) {
+            SaveQueue();
+        }
+    }
 
     pulley::Component* const _routineHost;
     const std::shared_ptr<Kit::BaseKit::Devices::DeviceManager> _deviceManager;
@@ -167,14 +195,18 @@ private:
     std::string xAppKey;
     std::string _iOSAppId;
     std::shared_ptr<Kit::BaseKit::InstallationIdProvider> _installationIdProvider;
+    std::function<void(const Event&)> _journal;
     std::unique_ptr<EventStorage> _eventStorage;
-    std::vector<Event> _persistedEvents;
-    std::vector<Event> _pendingEvents;
+    EventQueue _queue{static_cast<std::size_t>(MaximumNumberOfEventsPersisted)};
     pulley::RoutineHandle _sendJobRoutine;
     std::vector<std::shared_ptr<EventInterceptor>> _interceptors;
     std::vector<std::shared_ptr<Post>> _posts;
     bool _initialized = false;
     std::uint64_t _eventsBuilt = 0;
+    /// The file lags behind the queue: its last write failed.
+    bool _fileStale = false;
+    bool _warnedUnwritable = false;
+    bool _warnedNotDelivered = false;
     bool _prod = false;
     bool _wwConfig = false;
     // Callbacks that may outlive the sender (the advertising id) check it is still there.

@@ -3,9 +3,9 @@
 #include "engine/core/data_folder.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
-#include "engine/core/nrbf_format.h"
 #include "event-kit/event_file.h"
 
+#include <new>
 #include <optional>
 
 namespace Talvo::Kit::EventKit {
@@ -30,11 +30,9 @@ std::vector<Event> EventStorage::GetSavedEvents() {
             return {};
         }
         return EventFile::Decode(*bytes);
-    } catch (const pulley::FileError& error) {
-        damage = error.what();
-    } catch (const pulley::NrbfFormatError& error) {
-        damage = error.what();
-    } catch (const pulley::NrbfTypeMismatchError& error) {
+    } catch (const std::bad_alloc&) {
+        damage = "out of memory while reading it";
+    } catch (const std::exception& error) { // a file error, or any failure to decode
         damage = error.what();
     }
     if (MoveAside(damage)) {

@@ -4,7 +4,8 @@
 //
 // Writes replace the file atomically (temporary file, sync, rename, folder sync), so the end of
 // the process during a write leaves the old list or the new one. A file that cannot be read or
-// decoded at start-up does not stop the game: it is moved aside as
+// decoded at start-up, whatever the failure (memory running out included), does not stop the
+// game: it is moved aside as
 // "event-storage-path-4.dat.corrupt" (replacing an older one), an error is logged, and the list
 // starts empty. Should even the move fail, the file stays where it is, and the next save retries
 // the move before writing, so a damaged file is never overwritten.

@@ -1,6 +1,7 @@
 // The installation id file comes from the disk: any bytes must give a string or one decoding
-// error, never a read past the end or a huge allocation; a decoded string must encode and decode
-// back to itself.
+// error, never a read past the end or a huge allocation; a decoded string must be UTF-8 and
+// encode and decode back to itself.
+#include "engine/core/nrbf_graph.h"
 #include "engine/core/nrbf_reader.h"
 #include "engine/core/nrbf_writer.h"
 
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const pulley::NrbfTypeMismatchError&) {
         return 0;
     }
-    if (pulley::DecodeNrbfStringRoot(pulley::EncodeNrbfStringRoot(text)) != text) {
+    if (!pulley::NrbfReader::IsUtf8(text) ||
+        pulley::DecodeNrbfStringRoot(pulley::EncodeNrbfStringRoot(text)) != text) {
         __builtin_trap();
     }
     return 0;

@@ -66,6 +66,13 @@ void CharacterLauncher::Describe(pulley::FieldTable<CharacterLauncher>& fields) 
         .Field("_barrierTransform", &CharacterLauncher::_barrierTransform);
 }
 
+void CharacterLauncher::Awake() {
+    // Hidden from the frame the level is created in, not only from its first update.
+    if (pulley::Image* arrow = DirectionArrow.Get()) {
+        arrow->SetRendererAlpha(0.0f);
+    }
+}
+
 void CharacterLauncher::Start() {
     if (!(_launchPerSecond > 0.0f)) {
         throw std::invalid_argument("CharacterLauncher on '" + GetGameObject().Name() +

@@ -101,6 +101,7 @@ public:
     std::int32_t launched = 0;
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
 

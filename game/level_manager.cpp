@@ -80,6 +80,15 @@ pulley::Routine LevelManager::LevelOutCR() {
 
 // --- First frame ---------------------------------------------------------------------------------
 
+void LevelManager::Awake() {
+    for (const LiftData& data : _lifts) {
+        if (pulley::GameObject* object = data.LiftObject.Get();
+            object != nullptr && !data.Enabled) {
+            object->SetActive(false);
+        }
+    }
+}
+
 void LevelManager::Start() {
     SetUpLevel();
 }
@@ -154,10 +163,21 @@ void LevelManager::ValidatedCharacters(int count, float liftCapacity) {
                                  static_cast<float>(CharacterCount));
 }
 
-void LevelManager::NoteLiftFell() {
-    if (!_outcome) {
-        _outcome = Outcome::Lost;
+bool LevelManager::NoteLiftFell() {
+    if (_outcome) {
+        return false;
     }
+    _outcome = Outcome::Lost;
+    return true;
+}
+
+bool LevelManager::AnyLiftFell() const {
+    for (const auto& lift : _liftManagers) {
+        if (const LiftManager* l = lift.Get(); l != nullptr && l->HasFallen()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LevelManager::CrowdUsedUp() const {

@@ -5,11 +5,13 @@
 //
 // Life cycle:
 //   created by the level host, which calls LevelIn() at once (the level camera is handed to the
-//   camera direction and switched off) -> first frame (Start): lifts set up, the crowd starts
+//   camera direction and switched off; the disabled lifts are already off, so the frame of the
+//   creation never shows them) -> first frame (Start): lifts set up, the crowd starts
 //   spawning, the input mode is chosen from the sides the steps use -> the launcher calls
 //   StartLevel() when the crowd is in place: steps mode runs the step executor; lift-config mode
 //   lets each lift follow its record -> the level ends with LevelWon(score) or LevelLost() on the
-//   level flow (a falling lift reports its own loss) -> idle until the host calls LevelOut(),
+//   level flow (a falling lift reports its own loss), once: whatever falls after the end reports
+//   nothing -> idle until the host calls LevelOut(),
 //   which removes the level object (with its lifts, launcher and crowd) at the end of the frame.
 //
 // The level also ends when its crowd is used up (nothing left to launch, nothing in flight, every
@@ -96,8 +98,13 @@ public:
     /// The star count the level would score now (1 to 3), as a win reports it.
     int Score() const;
 
-    /// Called by a falling lift just before it reports the loss: the level will not end again.
-    void NoteLiftFell();
+    /// Called by a falling lift before it reports the loss. True when this fall ends the level;
+    /// false when it had already ended (won, lost, or another lift fell), and the lift then
+    /// reports nothing: one end per level.
+    bool NoteLiftFell();
+    /// A lift of this level has broken and fallen (from the overload on, before the loss is
+    /// reported).
+    bool AnyLiftFell() const;
 
     // Authored and run-time values read by others.
     pulley::Ref<pulley::GameObject> FloorLose;
@@ -108,6 +115,7 @@ public:
     std::array<float, 3> ScoreLimits{0.0f, 0.5f, 0.85f};
 
 protected:
+    void Awake() override;
     void Start() override;
 
 private:

@@ -122,8 +122,32 @@ void LiftManager::Describe(pulley::FieldTable<LiftManager>& fields) {
 
 // --- Set-up ----------------------------------------------------------------------------------
 
+void LiftManager::Awake() {
+    HideLabels();
+    if (_idleMode) {
+        return;
+    }
+    UpdateLiftHeight();
+    // The rope runs up in view from the pit; the cabin is hidden there, so its look can wait.
+    _blockRope.SetColor("_Color", _liftColor.Evaluate(_effectCurve.Evaluate(0.0f)));
+    if (pulley::MeshRenderer* rope = _ropeMesh.Get()) {
+        rope->SetPropertyBlock(_blockRope);
+    }
+}
+
 void LiftManager::Start() {
     EnsureCreated();
+}
+
+void LiftManager::HideLabels() {
+    if (pulley::Label* label = _textCurrency.Get()) {
+        label->SetRendererAlpha(0.0f);
+    }
+    for (const auto& image : TextsCompletion) {
+        if (pulley::Image* text = image.Get()) {
+            text->SetRendererAlpha(0.0f);
+        }
+    }
 }
 
 void LiftManager::EnsureCreated() {

@@ -35,6 +35,9 @@
 // - the lift's creation set-up runs before the level's Setup on the first frame whichever is
 //   called first, so a bring-in started by Setup keeps the weight of its bonus passengers.
 //
+// The frame a lift is created in is drawn before that set-up: Awake already hides its labels and
+// puts the cabin in its pit (position -1), so that frame shows nothing a set-up would undo.
+//
 // Authored fields: see Describe in lift_manager.cpp; they carry the names of the data model.
 #pragma once
 
@@ -173,11 +176,13 @@ public:
     bool Validated = false;
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
 
 private:
     void EnsureCreated();
+    void HideLabels();
     void EnableBonusObjects(bool enable);
     void UpdateDoors();
     void UpdateLiftHeight();

@@ -194,13 +194,17 @@ pulley::Routine LiftManager::FallDown() {
     }
     _charactersInLift.clear();
     LevelManager* level = _levelManager.Get();
+    bool endsTheLevel = true;
     if (level != nullptr) {
         if (pulley::GameObject* floor = level->FloorLose.Get()) {
             floor->SetActive(false);
         }
-        level->NoteLiftFell();
+        endsTheLevel = level->NoteLiftFell();
     }
-    DemoGraph::DemoFlowManager().LevelLost();
+    // A second lift falling in a level already over would report a second end (analytics).
+    if (endsTheLevel) {
+        DemoGraph::DemoFlowManager().LevelLost();
+    }
     if (level != nullptr) {
         level->Launcher().StopPlay();
     }

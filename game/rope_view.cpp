@@ -13,6 +13,10 @@ void RopeView::Describe(pulley::FieldTable<RopeView>& fields) {
     fields.Field("_rope", &RopeView::_rope).Field("_width", &RopeView::_width);
 }
 
+void RopeView::Awake() {
+    Refresh();
+}
+
 void RopeView::Update() {
     Refresh();
 }

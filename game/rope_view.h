@@ -2,8 +2,8 @@
 //
 // The renderer on this object draws the primitive Cylinder (diameter 1, height 2 along Y); every
 // frame, after physics, the object is placed at the midpoint of the rope's ends, turned along
-// them and scaled to their distance and _width. Before the rope's simulation exists its anchors
-// stand in for its ends.
+// them and scaled to their distance and _width, from the frame it is created in on. Before the
+// rope's simulation exists its anchors stand in for its ends.
 //
 // Authored fields: "_rope" (Rope), "_width" (world units, default 0.08).
 #pragma once
@@ -24,6 +24,7 @@ public:
     void Refresh();
 
 protected:
+    void Awake() override;
     void Update() override;
 
 private:

@@ -4,7 +4,7 @@
 #include "app/skyqueue-kit/value_text.h"
 #include "base-kit/Devices/installation_id_provider.h"
 #include "engine/core/files.h"
-#include "engine/core/nrbf_reader.h"
+#include "engine/core/nrbf_format.h"
 
 #include <optional>
 #include <ostream>
@@ -22,7 +22,8 @@ void IidShow(pulley::FileSystem& fileSystem, const std::filesystem::path& file, 
         throw KitError("no installation id file at " + file.string());
     }
     try {
-        out << PrintableText(pulley::DecodeNrbfStringRoot(*bytes)) << "\n";
+        out << PrintableText(Talvo::Kit::BaseKit::InstallationIdProvider::DecodeIdFile(*bytes))
+            << "\n";
     } catch (const std::runtime_error& error) { // NrbfFormatError, NrbfTypeMismatchError
         throw KitError("damaged installation id file " + file.string() + ": " + error.what());
     }
@@ -30,13 +31,11 @@ void IidShow(pulley::FileSystem& fileSystem, const std::filesystem::path& file, 
 
 void IidGet(pulley::FileSystem& fileSystem, const std::filesystem::path& dataDir,
             std::ostream& out) {
-    try {
-        const Talvo::Kit::BaseKit::InstallationIdProvider provider(
-            pulley::PersistentDataFolder(fileSystem, dataDir));
-        out << PrintableText(provider.GetInstallationId()) << "\n";
-    } catch (const pulley::FileError& error) {
-        throw KitError(error.what());
-    }
+    // As the game does: a file that cannot be stored is warned about on the error stream, and
+    // the identifier printed is the one this run would use.
+    const Talvo::Kit::BaseKit::InstallationIdProvider provider(
+        pulley::PersistentDataFolder(fileSystem, dataDir));
+    out << PrintableText(provider.GetInstallationId()) << "\n";
 }
 
 } // namespace skyqueue::kit

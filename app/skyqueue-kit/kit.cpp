@@ -1,6 +1,7 @@
 #include "app/skyqueue-kit/kit.h"
 
 #include "app/skyqueue-kit/events_commands.h"
+#include "app/skyqueue-kit/funnel_commands.h"
 #include "app/skyqueue-kit/iid_commands.h"
 #include "app/skyqueue-kit/kit_error.h"
 #include "app/skyqueue-kit/save_commands.h"
@@ -24,6 +25,8 @@ struct Arguments {
     std::string key;
     std::string file;
     std::string body;
+    std::string database;
+    std::optional<std::string> html;
     std::optional<std::string> intValue;
     std::optional<std::string> floatValue;
     std::optional<std::string> boolValue;
@@ -111,6 +114,20 @@ int RunKit(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     write->add_option("FILE", args.file, "The event file to write")->required();
     write->callback(
         [&] { run = [&] { EventsWrite(fileSystem, Absolute(args.body), Absolute(args.file)); }; });
+
+    CLI::App* funnel = app.add_subcommand("funnel", "The level funnel of a collector database");
+    funnel->add_option("--db", args.database, "The database of skyqueue-collector --db")
+        ->required();
+    funnel->add_option("--html", args.html, "Also write the funnel as a page of charts");
+    funnel->callback([&] {
+        run = [&] {
+            std::optional<std::filesystem::path> page;
+            if (args.html) {
+                page = Absolute(*args.html);
+            }
+            RunFunnel(fileSystem, Absolute(args.database), page, out);
+        };
+    });
 
     try {
         app.parse(argc, argv);

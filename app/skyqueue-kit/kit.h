@@ -11,6 +11,9 @@
 //                                                           (strings, integers, booleans, null)
 //   skyqueue-kit iid show FILE                               the identifier held in the file
 //   skyqueue-kit iid get --data-dir D                        what the game does: read or create
+//   skyqueue-kit funnel --db FILE [--html PAGE]             the level funnel of a collector
+//                                                           database (funnel_commands.h), and a
+//                                                           page of its charts
 //
 // Kinds are int, float, bool, string and null. Keys and strings are printed as they are, except
 // that backslashes and control characters are escaped as in the save file (\\, \t, \n, \u001f),
@@ -18,7 +21,8 @@
 // integers, 32-bit floats) and writes the file as the game does.
 //
 // Exit codes: 0 done, 1 an error (a store with no file for list/get/remove, a missing key, a bad
-// value, a damaged file: one line on the error stream, "skyqueue-kit: ..."), 2 a usage error.
+// value, a damaged file, a file that is not a collector database: one line on the error stream,
+// "skyqueue-kit: ..."), 2 a usage error.
 // A damaged save file is reported and left where it is.
 #pragma once
 

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace skyqueue::kit {
 
@@ -43,12 +45,21 @@ std::optional<pulley::StoreTable> ReadStore(pulley::FileSystem& fileSystem,
     if (!text) {
         return std::nullopt;
     }
+    std::vector<std::string> repeatedKeys;
+    pulley::StoreTable table;
     try {
-        return pulley::ParseStoreJson(*text);
+        table = pulley::ParseStoreJson(*text, &repeatedKeys);
     } catch (const pulley::StoreFormatError& error) {
         throw KitError("damaged save file " + path.string() + ": " + error.what() +
                        " (left as it is)");
     }
+    if (!repeatedKeys.empty()) {
+        // The game would drop the key; a listing without it would hide the damage.
+        throw KitError("damaged save file " + path.string() + ": key '" +
+                       PrintableText(repeatedKeys.front()) +
+                       "' is given more than once (left as it is)");
+    }
+    return table;
 }
 
 pulley::StoreTable RequireStore(pulley::FileSystem& fileSystem, const StoreLocation& location) {
@@ -70,7 +81,8 @@ template <class Change>
 void ChangeStore(pulley::FileSystem& fileSystem, const StoreLocation& location, Change change) {
     try {
         DataManagerImpl store(location.store,
-                              pulley::PersistentDataFolder(fileSystem, location.dataDir));
+                              pulley::PersistentDataFolder(fileSystem, location.dataDir),
+                              DataManagerImpl::SaveFailure::Throw);
         change(store);
         store.SaveData();
     } catch (const pulley::FileError& error) {

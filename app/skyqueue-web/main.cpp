@@ -104,10 +104,8 @@ int main() {
     }
     page->options = *options;
 
-    SessionPlatform platform;
-    platform.files = &page->files;
-    platform.makeFrontend = &MakePageFrontend;
-    page->run = std::make_unique<GameRun>(page->options, page->out, page->err, platform);
+    page->run = std::make_unique<GameRun>(page->options, page->out, page->err, page->files,
+                                          &MakePageFrontend);
 
     pulley::RunOnAnimationFrames(
         [page = std::shared_ptr<PageRun>(std::move(page)), first = true]() mutable {

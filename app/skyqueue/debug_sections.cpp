@@ -1,7 +1,6 @@
 #include "app/skyqueue/debug_sections.h"
 
 #include "app/skyqueue/traffic_counter.h"
-#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/device_server.h"
 #include "engine/platform/sdl/debug_panel.h"
@@ -45,16 +44,12 @@ bool SetHapticsOn(bool on) {
     if (!DemoGraph::IsInitDone()) {
         return false;
     }
+    // A choice that cannot be saved is kept for this run; the store warns about it.
     auto& haptics = DemoGraph::HapticManager();
-    try {
-        if (on) {
-            haptics.EnableHaptic();
-        } else {
-            haptics.DisableHaptic();
-        }
-    } catch (const std::exception& e) {
-        // The switch has happened; only remembering it for the next run failed.
-        pulley::Log::Warning(std::string("the haptics choice was not saved: ") + e.what());
+    if (on) {
+        haptics.EnableHaptic();
+    } else {
+        haptics.DisableHaptic();
     }
     return true;
 }

@@ -1,13 +1,16 @@
 #include "app/skyqueue/game.h"
 
+#include "app/skyqueue/exit_codes.h"
 #include "engine/core/world.h"
 #include "event-kit/event_drain.h"
+#include "template/coordination/game_coordinator_impl.h"
 #include "template/flow/demo_flow_manager.h"
 #include "template/flow/demo_graph.h"
 #include "template/flow/template_graph.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -25,6 +28,14 @@ constexpr double kLevelTimeLimitSeconds = 600.0;
 /// The drain before exit: at most this much game time.
 constexpr double kDrainLimitSeconds = 10.0;
 
+/// A level at or past `lastLevel` (as the screen counts) has been won and its window closed.
+bool PassedLastLevel(const LevelWatcher& levels, int lastLevel) {
+    const auto& played = levels.Levels();
+    return std::any_of(played.begin(), played.end(), [&](const LevelResult& level) {
+        return level.closed && level.won && level.level + 1 >= lastLevel;
+    });
+}
+
 /// The flow's start-up ran to its end on the first frame (a scene without the game has nothing
 /// to start, which is fine).
 bool GameStarted() {
@@ -41,22 +52,41 @@ Talvo::Kit::EventKit::Drainable* Coordinator() {
     return dynamic_cast<Talvo::Kit::EventKit::Drainable*>(&TemplateGraph::GameCoordinator());
 }
 
+/// Events the run's sender still holds (in the event file for the next run); 0 without one.
+std::uint64_t EventsWaiting() {
+    if (!TemplateGraph::IsRegistered() || !TemplateGraph::IsInitDone()) {
+        return 0;
+    }
+    const auto* coordinator = dynamic_cast<const Talvo::PrototypeTemplate::GameCoordinatorImpl*>(
+        &TemplateGraph::GameCoordinator());
+    return coordinator != nullptr && coordinator->EventSender() != nullptr
+               ? coordinator->EventSender()->EventsWaiting()
+               : 0;
+}
+
 } // namespace
 
 GameRun::GameRun(const Options& options, std::ostream& out, std::ostream& err,
-                 SessionPlatform platform)
+                 pulley::FileSystem& dataFiles, const FrontendFactory& makeFrontend)
     : _options(options)
     , _out(out)
-    , _err(err) {
+    , _err(err)
+    , _playsLevels(options.levels || options.lastLevel) {
+    if (options.giveUpAfter) {
+        _giveUp.emplace(*options.giveUpAfter);
+    }
     try {
         _session.emplace(
             options,
             [this](const LevelResult& level) {
-                if (_options.levels || _options.autoplay) {
+                if (_playsLevels || _options.autoplay) {
                     _out << LevelLine(level) << '\n' << std::flush;
                 }
+                if (_giveUp) {
+                    _giveUp->LevelEnded(level);
+                }
             },
-            std::move(platform));
+            dataFiles, makeFrontend);
     } catch (const StartError& e) {
         _err << "skyqueue: " << e.what() << '\n';
         _exitCode = e.ExitCode();
@@ -67,7 +97,7 @@ GameRun::GameRun(const Options& options, std::ostream& out, std::ostream& err,
     if (options.screenshot && options.screenshotMoment) {
         _moment.emplace(_session->GetWorld(), *options.screenshotMoment);
     }
-    const bool unbounded = _session->GetFrontend().HasWindow() || options.levels || _moment;
+    const bool unbounded = _session->GetFrontend().HasWindow() || _playsLevels || _moment;
     _frames = options.screenshot && !_moment
                   ? options.screenshotFrame
                   : options.frames.value_or(unbounded ? INT64_MAX : kDefaultHeadlessFrames);
@@ -99,23 +129,30 @@ void GameRun::Play() {
     const std::int64_t frame = _frame++;
     if (frame == 0 && !GameStarted()) {
         _err << "skyqueue: the game did not start (its start-up error is in the log above)\n";
-        _exitCode = 6;
+        _exitCode = exit_codes::kGameDidNotStart;
         EndPlay();
         return;
     }
-    const bool momentDone = _moment && (_moment->AfterFrame() ||
-                                        world.GetClock().TimeAsDouble() > kLevelTimeLimitSeconds);
-    if (momentDone ||
-        (_options.levels && levels.ClosedCount() >= static_cast<std::size_t>(*_options.levels))) {
+    if (_moment && _moment->AfterFrame()) {
         EndPlay();
         return;
     }
-    if (_options.levels && !levels.Levels().empty() &&
+    if (_moment && _moment->Seen() && IsEndWindow(*_options.screenshotMoment)) {
+        _session->HoldPlayer(); // the window's result plays out before the shot, untapped
+    }
+    if ((_moment && world.GetClock().TimeAsDouble() > kLevelTimeLimitSeconds) ||
+        (_options.levels && levels.ClosedCount() >= static_cast<std::size_t>(*_options.levels)) ||
+        (_giveUp && _giveUp->GaveUpAt()) ||
+        (_options.lastLevel && PassedLastLevel(levels, *_options.lastLevel))) {
+        EndPlay();
+        return;
+    }
+    if (_playsLevels && !levels.Levels().empty() &&
         world.GetClock().TimeAsDouble() >
             kLevelTimeLimitSeconds * static_cast<double>(levels.Levels().size())) {
         _err << fmt::format("skyqueue: level {} did not end within {:.0f} s of game time\n",
                             levels.Levels().back().level, kLevelTimeLimitSeconds);
-        _exitCode = 7;
+        _exitCode = exit_codes::kLevelDidNotEnd;
         EndPlay();
     }
 }
@@ -123,16 +160,16 @@ void GameRun::Play() {
 void GameRun::EndPlay() {
     pulley::World& world = _session->GetWorld();
     _phase = Phase::Ended;
-    if (_moment && !_moment->Settled() && _exitCode == 0) {
+    if (_moment && !_moment->Settled() && _exitCode == exit_codes::kDone) {
         _err << fmt::format("skyqueue: the moment '{}' did not come in {} frames\n",
                             MomentName(*_options.screenshotMoment), world.GetClock().FrameCount());
-        _exitCode = 9;
+        _exitCode = exit_codes::kMomentDidNotCome;
         _finishEarly = true;
         return;
     }
     if (_options.screenshot && !_session->GetFrontend().SaveScreenshot(*_options.screenshot)) {
         _err << "skyqueue: cannot write the screenshot " << *_options.screenshot << '\n';
-        _exitCode = 5;
+        _exitCode = exit_codes::kScreenshotNotWritten;
         _finishEarly = true;
         return;
     }
@@ -175,14 +212,17 @@ int GameRun::Finish(RunSummary* summary) {
     run.pingsSent = traffic.PingsSent();
     run.events = traffic.Events();
     run.drained = _drained;
+    run.eventsWaiting = EventsWaiting();
+    run.gaveUpAtLevel = _giveUp ? _giveUp->GaveUpAt() : std::nullopt;
 
-    _out << fmt::format(
-        "skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {}{})\n",
-        frontend.HasWindow() ? "window" : "headless", GameSession::kFirstScene, _options.seed,
-        _options.autoplay ? fmt::format(", autoplay skill {:g}", _options.skill) : "");
+    _out << fmt::format("skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {}{})\n",
+                        frontend.HasWindow() ? "window" : "headless", GameSession::kFirstScene,
+                        _options.seed,
+                        _options.autoplay ? fmt::format(", autoplay skill {:g}", _options.skill)
+                                          : "");
     _out << fmt::format("  frames {}, game time {:.2f} s, objects {}, routines running {}\n",
-                        world.GetClock().FrameCount(), world.GetClock().Time(), world.ObjectCount(),
-                        world.Routines().RunningCount());
+                        world.GetClock().FrameCount(), world.GetClock().Time(),
+                        world.ObjectCount(), world.Routines().RunningCount());
     if (!run.levels.empty()) {
         int won = 0;
         int stars = 0;
@@ -193,10 +233,14 @@ int GameRun::Finish(RunSummary* summary) {
         _out << fmt::format("  levels {}: {} won, {} lost, {} stars\n", run.levels.size(), won,
                             static_cast<int>(run.levels.size()) - won, stars);
     }
+    if (run.gaveUpAtLevel) {
+        _out << fmt::format("  gave up at level {} after {} losses in a row\n",
+                            *run.gaveUpAtLevel, _giveUp->LossesInARow());
+    }
     _out << fmt::format("  frame time ms: mean {:.3f}, p50 {:.3f}, p99 {:.3f}, max {:.3f}\n",
                         run.frames.meanMs, run.frames.p50Ms, run.frames.p99Ms, run.frames.maxMs);
-    _out << fmt::format("  events sent {}, pings sent {}{}\n", run.eventsSent, run.pingsSent,
-                        _drained ? "" : " (some events were kept in the event file for next time)");
+    _out << fmt::format("  events sent {}, pings sent {}, events waiting in the event file {}\n",
+                        run.eventsSent, run.pingsSent, run.eventsWaiting);
     _out << fmt::format("  data folder {}, settings {}\n", _session->DataFolder().string(),
                         _session->SettingsPath() ? _session->SettingsPath()->string()
                                                  : std::string("none"));
@@ -207,7 +251,7 @@ int GameRun::Finish(RunSummary* summary) {
         report << ReportJson(run) << '\n';
         if (!report) {
             _err << "skyqueue: cannot write the report " << *_options.report << '\n';
-            exitCode = exitCode == 0 ? 8 : exitCode;
+            exitCode = exitCode == exit_codes::kDone ? exit_codes::kReportNotWritten : exitCode;
         }
     }
     if (summary != nullptr) {
@@ -216,8 +260,9 @@ int GameRun::Finish(RunSummary* summary) {
     return exitCode;
 }
 
-int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary) {
-    GameRun run(options, out, err);
+int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary,
+            pulley::FileSystem& dataFiles) {
+    GameRun run(options, out, err, dataFiles);
     while (run.StepFrame()) {
     }
     return run.Finish(summary);

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "app/skyqueue/game_session.h"
+#include "app/skyqueue/give_up_rule.h"
 #include "app/skyqueue/moment_watcher.h"
 #include "app/skyqueue/options.h"
 #include "app/skyqueue/run_summary.h"
+#include "engine/core/file_system.h"
 
+#include <cstdint>
 #include <iosfwd>
-#include <memory>
 #include <optional>
 
 namespace skyqueue {
@@ -21,12 +23,14 @@ namespace skyqueue {
 ///
 /// Life cycle: started (the session is built; a start-up error ends the run at once, its line
 /// printed to `err`) -> playing (until the frames, the levels or the moment of the options are
-/// done, or the game fails) -> draining (stepping on until the run's events have been handed to
-/// the network and answered, at most 10 s of game time) -> ended.
+/// done, the player gives up, or the game fails) -> draining (stepping on until the run's events
+/// have been handed to the network and answered, at most 10 s of game time) -> ended.
 class GameRun {
 public:
+    /// `dataFiles` and `makeFrontend` as for GameSession.
     GameRun(const Options& options, std::ostream& out, std::ostream& err,
-            SessionPlatform platform = {});
+            pulley::FileSystem& dataFiles = pulley::DefaultFileSystem(),
+            const FrontendFactory& makeFrontend = {});
     ~GameRun();
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
@@ -37,8 +41,9 @@ public:
     /// The session, or nullptr when it could not start.
     GameSession* Session() { return _session ? &*_session : nullptr; }
 
-    /// Prints the run's summary to `out`, writes the report and returns the process exit code (see
-    /// RunGame); `summary`, when given, receives what the run did. Call once, after the run ended.
+    /// Prints the run's summary to `out`, writes the report and returns the process exit code
+    /// (see RunGame); `summary`, when given, receives what the run did. Call once, after the run
+    /// ended.
     int Finish(RunSummary* summary = nullptr);
 
 private:
@@ -50,6 +55,8 @@ private:
     const Options& _options;
     std::ostream& _out;
     std::ostream& _err;
+    bool _playsLevels = false;
+    std::optional<GiveUpRule> _giveUp;
     std::optional<GameSession> _session;
     std::optional<MomentWatcher> _moment;
     Phase _phase = Phase::Playing;
@@ -65,10 +72,10 @@ private:
 /// it ends. Start-up errors (bad settings, bad content, a game that does not start) are printed
 /// to `err` as one line each. Before it returns, the run steps frames until the events it
 /// produced have been handed to the network (at most 10 s of game time). Returns the process exit
-/// code (0; 2 to 4 start-up, see StartError; 5 screenshot not written; 6 the game did not start;
-/// 7 a level did not end; 8 report not written; 9 the screenshot's moment did not come);
-/// `summary`, when given, receives what the run did.
+/// code (exit_codes.h); `summary`, when given, receives what the run did. `dataFiles` is the
+/// file layer of the data folder (see GameSession).
 int RunGame(const Options& options, std::ostream& out, std::ostream& err,
-            RunSummary* summary = nullptr);
+            RunSummary* summary = nullptr,
+            pulley::FileSystem& dataFiles = pulley::DefaultFileSystem());
 
 } // namespace skyqueue

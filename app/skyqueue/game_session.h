@@ -9,6 +9,7 @@
 
 #include "app/skyqueue/autoplay.h"
 #include "app/skyqueue/debug_sections.h"
+#include "app/skyqueue/event_journal.h"
 #include "app/skyqueue/frontend.h"
 #include "app/skyqueue/level_watcher.h"
 #include "app/skyqueue/options.h"
@@ -29,8 +30,8 @@
 
 namespace skyqueue {
 
-/// A session that could not start: the program's exit code for it (2 settings or data folder,
-/// 3 content, 4 servers or frontend) and a one-line reason.
+/// A session that could not start: the program's exit code for it (exit_codes.h: bad input,
+/// bad content, no backend, the game did not start) and a one-line reason.
 class StartError : public std::runtime_error {
 public:
     StartError(int exitCode, const std::string& message)
@@ -42,14 +43,10 @@ private:
     int _exitCode;
 };
 
-/// What a platform gives a session beyond the desktop's defaults (the web build's page).
-struct SessionPlatform {
-    /// The file layer of the settings, the data folder and the content; nullptr: the process's.
-    /// Must outlive the session.
-    pulley::FileSystem* files = nullptr;
-    /// Makes the frontend; empty: MakeFrontend (a window, or the headless loop).
-    std::function<std::unique_ptr<Frontend>(pulley::World&, const Options&)> makeFrontend;
-};
+/// Makes a session's frontend; the default (empty) is MakeFrontend: a window, or the headless
+/// loop. The web build's page makes its canvas.
+using FrontendFactory =
+    std::function<std::unique_ptr<Frontend>(pulley::World& world, const Options& options)>;
 
 class GameSession {
 public:
@@ -57,17 +54,24 @@ public:
     static constexpr const char* kFirstScene = "first";
 
     /// Sets everything up and builds the first scene (no frame runs yet). With a start level,
-    /// the progress file is set first. `onLevelEnded` is told of each level as it ends. Throws
-    /// StartError.
+    /// the progress file is set first. `onLevelEnded` is told of each level as it ends.
+    /// `dataFiles` reaches the data folder (the save, event and id files): the real file system,
+    /// or in tests and benchmarks one that fails or counts operations; settings and content are
+    /// always read from the real one. `makeFrontend` makes the frontend (see FrontendFactory).
+    /// Throws StartError.
     explicit GameSession(const Options& options,
                          std::function<void(const LevelResult&)> onLevelEnded = {},
-                         SessionPlatform platform = {});
+                         pulley::FileSystem& dataFiles = pulley::DefaultFileSystem(),
+                         const FrontendFactory& makeFrontend = {});
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
     /// One frame: the player decides, the frontend runs the world's frame, the watchers look.
     void StepFrame();
+    /// From now on the built-in player decides nothing more (what it has already scheduled still
+    /// happens): an end window waiting for its screenshot stays up, untapped.
+    void HoldPlayer() { _playerHeld = true; }
 
     pulley::World& GetWorld() { return _world; }
     Frontend& GetFrontend() { return *_frontend; }
@@ -83,20 +87,22 @@ private:
         pulley::Settings settings;
         std::optional<std::filesystem::path> settingsPath;
         std::filesystem::path dataFolder;
+        std::shared_ptr<EventJournal> journal;
     };
-    /// Reads the settings, makes the data folder and applies the start level.
-    static Setup Prepare(const Options& options, pulley::FileSystem& files);
+    /// Reads the settings, makes the data folder, opens the event journal and applies the start
+    /// level.
+    static Setup Prepare(const Options& options, pulley::FileSystem& dataFiles);
 
     // Built in this order and destroyed in reverse: the watchers and the frontend go before the
     // world does, the world before the content its objects were built from.
     std::unique_ptr<QuietLog> _quiet;
-    pulley::FileSystem& _files;
     Setup _setup;
     pulley::ComponentRegistry _registry;
     pulley::ContentLibrary _content;
     pulley::World _world;
     std::unique_ptr<Frontend> _frontend;
     std::optional<AutoPlayer> _player;
+    bool _playerHeld = false;
     std::optional<LevelWatcher> _levels;
     std::optional<TrafficCounter> _traffic;
     std::optional<DebugSections> _sections;

@@ -1,6 +1,8 @@
+#include "app/skyqueue/exit_codes.h"
 #include "app/skyqueue/game.h"
 #include "app/skyqueue/options.h"
 
+#include <exception>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -9,5 +11,11 @@ int main(int argc, char** argv) {
     if (!options) {
         return exitCode;
     }
-    return skyqueue::RunGame(*options, std::cout, std::cerr);
+    try {
+        return skyqueue::RunGame(*options, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        // Every bad input has its own code before this; what gets here is a bug, said in one line.
+        std::cerr << "skyqueue: internal error: " << e.what() << '\n';
+        return skyqueue::exit_codes::kInternalError;
+    }
 }

@@ -44,4 +44,8 @@ std::string MomentNames() {
     return names;
 }
 
+bool IsEndWindow(Moment moment) {
+    return moment == Moment::Win || moment == Moment::Lose;
+}
+
 } // namespace skyqueue

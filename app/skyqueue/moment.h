@@ -14,5 +14,7 @@ std::optional<Moment> ParseMoment(std::string_view name);
 std::string_view MomentName(Moment moment);
 /// Every name, in that order, as "launch, leave, fall, win, lose".
 std::string MomentNames();
+/// An end window's moment (win, lose): the player must not tap the window before the shot.
+bool IsEndWindow(Moment moment);
 
 } // namespace skyqueue

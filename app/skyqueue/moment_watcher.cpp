@@ -23,7 +23,9 @@ constexpr int kLaunchFlights = 4;
 
 /// Game seconds from first sight to the shot: the first flights get well off the ground, the
 /// "+N" label pops in over about 0.3 s, the shards need half a second to spread. An end window
-/// is "opened" once it has slid in; its shot comes before the built-in player's tap on it.
+/// is "opened" once it has slid in (0.35 s after the level ended); the win window's third star
+/// has popped and its diamonds have counted up 1.4 s after the end. Its shot comes before the
+/// built-in player's tap on it (the run holds the player once the window is up).
 double SettleSeconds(Moment moment) {
     switch (moment) {
     case Moment::Launch:
@@ -33,6 +35,7 @@ double SettleSeconds(Moment moment) {
     case Moment::Fall:
         return 0.6;
     case Moment::Win:
+        return 1.2;
     case Moment::Lose:
         return 0.1;
     }

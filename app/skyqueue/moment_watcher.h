@@ -5,10 +5,10 @@
 //   launch  at least four of the crowd are in the air at once
 //   leave   a filled lift has closed and is leaving, its "+N" label up
 //   fall    an overloaded lift has broken and is falling
-//   win     the win window is open
+//   win     the win window is open and has shown its stars and diamonds
 //   lose    the lose window is open
-// Each is reported a short settle time after it is first seen (0.1 s to 0.6 s of game time),
-// so the flights, the label, the shards or the window are well in view.
+// Each is reported a short settle time after it is first seen (0.1 s to 1.2 s of game time),
+// so the flights, the label, the shards or the window's result are well in view.
 #pragma once
 
 #include "app/skyqueue/moment.h"

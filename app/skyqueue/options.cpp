@@ -1,8 +1,15 @@
 #include "app/skyqueue/options.h"
 
-#include <CLI/CLI.hpp>
+#include "app/skyqueue/exit_codes.h"
 
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <iostream>
+#include <ostream>
 
 #ifndef SKYQUEUE_CONTENT_DIR
 #define SKYQUEUE_CONTENT_DIR "content"
@@ -21,6 +28,37 @@ CLI::Validator MomentValidator() {
             return ParseMoment(text) ? std::string() : "expected one of " + MomentNames();
         },
         "MOMENT");
+}
+
+/// A number from `min` to `max`. CLI::Range lets NaN through (no comparison with it is false),
+/// and a NaN frame time or skill would stall or abort a run.
+CLI::Validator NumberFrom(double min, double max) {
+    return CLI::Validator(
+        [min, max](const std::string& text) {
+            double value = 0.0;
+            const char* end = text.data() + text.size();
+            const auto [last, error] = std::from_chars(text.data(), end, value);
+            if (text.empty() || error != std::errc() || last != end || !std::isfinite(value) ||
+                value < min || value > max) {
+                return fmt::format("expected a number from {:g} to {:g}, got '{}'", min, max, text);
+            }
+            return std::string();
+        },
+        fmt::format("NUMBER {:g} to {:g}", min, max));
+}
+
+CLI::Validator WholeNumberFrom(std::int64_t min) {
+    return CLI::Validator(
+        [min](const std::string& text) {
+            std::int64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto [last, error] = std::from_chars(text.data(), end, value);
+            if (text.empty() || error != std::errc() || last != end || value < min) {
+                return fmt::format("expected a whole number of at least {}, got '{}'", min, text);
+            }
+            return std::string();
+        },
+        fmt::format("INT >= {}", min));
 }
 
 CLI::Validator WindowSizeValidator() {
@@ -58,15 +96,20 @@ std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text) {
 }
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exitCode) {
+    return ParseOptions(argc, argv, exitCode, std::cout, std::cerr);
+}
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exitCode,
+                                    std::ostream& out, std::ostream& err) {
     Options options;
     options.contentDir = SKYQUEUE_CONTENT_DIR;
     CLI::App app{"Sky Queue: hold a side of the screen, fill the lift, do not break the glass."};
     app.add_flag("--headless", options.headless, "Run without a window");
     app.add_option("--frames", options.frames, "Stop after this many frames")
-        ->check(CLI::PositiveNumber);
+        ->check(WholeNumberFrom(1));
     auto* fixed = app.add_option("--fixed-dt", options.fixedDeltaSeconds,
                                  "Seconds of game time per frame (default 1/60)")
-                      ->check(CLI::Range(1e-4, 1.0));
+                      ->check(NumberFrom(1e-4, 1.0));
     app.add_flag("--realtime", options.realtime, "Pace frames to the wall clock")->excludes(fixed);
     app.add_option("--seed", options.seed, "Seed of the game's random numbers");
     app.add_option("--data-dir", options.dataDir,
@@ -81,23 +124,30 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exit
                        "Write a PNG of frame --at-frame, then end the run (needs a display)");
     auto* atFrame = app.add_option("--at-frame", options.screenshotFrame,
                                    "Frame of the screenshot (default 120)")
-                        ->check(CLI::PositiveNumber);
+                        ->check(WholeNumberFrom(1));
     std::string moment;
     app.add_option("--at-moment", moment,
                    "Take the screenshot at a moment of play instead: " + MomentNames())
         ->check(MomentValidator())
         ->excludes(atFrame)
         ->needs(screenshot);
-    app.add_flag("--autoplay", options.autoplay,
-                 "The built-in player plays (through the pointer, like a person)");
+    auto* autoplay = app.add_flag("--autoplay", options.autoplay,
+                                  "The built-in player plays (through the pointer, like a person)");
     app.add_option("--levels", options.levels,
                    "End the run once N levels have been played to their end window's close")
-        ->check(CLI::PositiveNumber);
+        ->check(WholeNumberFrom(1));
+    app.add_option("--last-level", options.lastLevel,
+                   "End the run once level N (1 = the first) has been won and its window closed")
+        ->check(CLI::Range(1, 100000));
     app.add_option("--report", options.report,
                    "Write a JSON summary (levels, frame times, events and pings sent)");
     app.add_option("--skill", options.skill,
                    "The built-in player's skill: 1 skilled (default), 0 careless")
-        ->check(CLI::Range(0.0, 1.0));
+        ->check(NumberFrom(0.0, 1.0));
+    app.add_option("--give-up-after", options.giveUpAfter,
+                   "The built-in player gives up after losing the same level K times in a row")
+        ->check(CLI::Range(1, 1000000))
+        ->needs(autoplay);
     app.add_flag("--quiet", options.quiet, "Show only warnings and errors of the game's log");
     std::string windowSize;
     app.add_option("--window-size", windowSize, "Window size in points, WxH (default 540x960)")
@@ -108,10 +158,20 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exit
     app.add_option("--level", options.startLevel,
                    "Start at level N (1 = the first): sets the saved level in the data folder")
         ->check(CLI::Range(1, 100000));
+    app.add_option("--event-journal", options.eventJournal,
+                   "Append every event handed to the event sender to this file, one JSON line "
+                   "each, synced before it can be posted (for soak runs)");
     try {
         app.parse(argc, argv);
+    } catch (const CLI::Success& e) { // --help
+        exitCode = app.exit(e, out, err);
+        return std::nullopt;
     } catch (const CLI::ParseError& e) {
-        exitCode = app.exit(e);
+        // One line and the documented code, not CLI11's own codes (105, 109, ...).
+        std::string message = e.what();
+        std::replace(message.begin(), message.end(), '\n', ' ');
+        err << "skyqueue: " << message << " (see --help)\n";
+        exitCode = exit_codes::kBadInput;
         return std::nullopt;
     }
     if (!moment.empty()) {
@@ -122,7 +182,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, int& exit
         options.windowWidth = size->first;
         options.windowHeight = size->second;
     }
-    exitCode = 0;
+    exitCode = exit_codes::kDone;
     return options;
 }
 

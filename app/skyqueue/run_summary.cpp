@@ -87,6 +87,8 @@ std::string ReportJson(const RunSummary& summary) {
     w.Int(static_cast<std::int64_t>(summary.eventsSent));
     w.Key("pings_sent");
     w.Int(static_cast<std::int64_t>(summary.pingsSent));
+    w.Key("events_waiting");
+    w.Int(static_cast<std::int64_t>(summary.eventsWaiting));
     w.EndObject();
     return w.Text();
 }

@@ -53,11 +53,17 @@ struct RunSummary {
     std::uint64_t eventsSent = 0;
     /// Session pings seen going out.
     std::uint64_t pingsSent = 0;
+    /// Events neither delivered nor refused when the run ended: kept in the event file for the
+    /// next run.
+    std::uint64_t eventsWaiting = 0;
     /// The events in the order they were handed over (the first, "application_start", is counted
     /// but not listed: it goes out inside the coordinator's start-up).
     std::vector<SentEvent> events;
     /// The drain before exit ended with nothing left to send.
     bool drained = false;
+    /// The level (the level counter's number) at which the built-in player gave up
+    /// (--give-up-after).
+    std::optional<std::int32_t> gaveUpAtLevel;
 };
 
 /// The figures of a list of frame times (nearest-rank percentiles); all 0 for none.
@@ -68,7 +74,7 @@ std::string LevelLine(const LevelResult& level);
 
 /// {"levels": [{"level", "template", "result" ("win" | "lose"), "stars", "delivered", "needed",
 /// "crowd", "seconds"}], "frames": {"mean_ms", "p50_ms", "p99_ms", "max_ms"}, "events_sent",
-/// "pings_sent"}, compact; seconds and milliseconds rounded to thousandths.
+/// "pings_sent", "events_waiting"}, compact; seconds and milliseconds rounded to thousandths.
 std::string ReportJson(const RunSummary& summary);
 
 } // namespace skyqueue

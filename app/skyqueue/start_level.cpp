@@ -15,8 +15,10 @@ void WriteSavedLevel(const pulley::PersistentDataFolder& folder, std::int32_t le
         throw std::invalid_argument("a saved level number is 0 or more, not " +
                                     std::to_string(level));
     }
-    Talvo::PrototypeTemplate::DataManagerImpl store(std::string(DemoGraph::ProtoDataFileName),
-                                                    folder);
+    // Thrown: the run asked for this level and must not start from another one.
+    Talvo::PrototypeTemplate::DataManagerImpl store(
+        std::string(DemoGraph::ProtoDataFileName), folder,
+        Talvo::PrototypeTemplate::DataManagerImpl::SaveFailure::Throw);
     const Talvo::PrototypeTemplate::LevelImpl counter{std::string(DemoGraph::LevelName)};
     store.SetData(counter.LevelKey(), pulley::StoreValue(level));
     store.SaveData();

@@ -4,10 +4,14 @@
 #include "engine/core/data_folder.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
-#include "engine/core/nrbf_reader.h"
+#include "engine/core/nrbf_format.h"
+#include "engine/core/nrbf_graph.h"
 #include "engine/core/nrbf_writer.h"
 #include "engine/device/uuid.h"
 
+#include <fmt/format.h>
+
+#include <new>
 #include <optional>
 
 namespace Talvo::Kit::BaseKit {
@@ -19,6 +23,15 @@ InstallationIdProvider::InstallationIdFilePath(const pulley::PersistentDataFolde
 
 std::string InstallationIdProvider::NewRandomId() {
     return pulley::Uuid::NewRandom().ToString();
+}
+
+std::string InstallationIdProvider::DecodeIdFile(std::string_view bytes) {
+    const std::string_view id = pulley::DecodeNrbfStringRoot(bytes);
+    if (id.size() > kMaximumIdBytes) {
+        throw pulley::NrbfFormatError(
+            fmt::format("an installation id of {} bytes (at most {})", id.size(), kMaximumIdBytes));
+    }
+    return std::string(id);
 }
 
 InstallationIdProvider::InstallationIdProvider(pulley::PersistentDataFolder folder,
@@ -34,19 +47,25 @@ InstallationIdProvider::GetOrGenerateInstallationId(const pulley::PersistentData
     std::string damage;
     try {
         if (const std::optional<std::string> bytes = pulley::ReadTextFile(files, path)) {
-            return pulley::DecodeNrbfStringRoot(*bytes);
+            return DecodeIdFile(*bytes);
         }
-    } catch (const pulley::FileError& error) {
-        damage = error.what();
-    } catch (const pulley::NrbfFormatError& error) {
-        damage = error.what();
-    } catch (const pulley::NrbfTypeMismatchError& error) {
+    } catch (const std::bad_alloc&) {
+        damage = "out of memory while reading it";
+    } catch (const std::exception& error) { // a file error, or any failure to decode
         damage = error.what();
     }
     if (!damage.empty()) {
-        // Kept aside, never overwritten: if the move fails the error reaches the caller.
+        // Kept aside, never overwritten: if the move fails the file stays for the next start.
         const std::string aside = path + ".corrupt";
-        files.Rename(path, aside);
+        try {
+            files.Rename(path, aside);
+        } catch (const pulley::FileError& error) {
+            pulley::Log::Warning("Installation id file at " + path + " cannot be decoded (" +
+                                 damage + ") nor moved aside (" + error.what() +
+                                 "); a new identifier is used for this run, the next start "
+                                 "tries again");
+            return newId();
+        }
         try {
             files.SyncDirectory(folder.Path());
         } catch (const pulley::FileError&) {
@@ -56,8 +75,15 @@ InstallationIdProvider::GetOrGenerateInstallationId(const pulley::PersistentData
                            "); moved aside to " + aside + ", a new identifier is made");
     }
     std::string id = newId();
-    pulley::EnsureFolder(files, folder.Path());
-    pulley::ReplaceFileAtomically(files, path, pulley::EncodeNrbfStringRoot(id));
+    try {
+        pulley::EnsureFolder(files, folder.Path());
+        pulley::ReplaceFileAtomically(files, path, pulley::EncodeNrbfStringRoot(id));
+    } catch (const pulley::FileError& error) {
+        pulley::Log::Warning("Installation id file at " + path + " cannot be written (" +
+                             error.what() +
+                             "); the new identifier is used for this run, the next start tries "
+                             "again");
+    }
     return id;
 }
 

@@ -16,6 +16,13 @@ std::shared_ptr<pulley::HttpRequest> Make(const WebRequestRetryWrapper::RequestC
     return request;
 }
 
+/// The status of a try that did not succeed: by its flags, TimeOut when it has no answer yet.
+RequestErrorStatus FailureStatus(const pulley::HttpRequest& request) {
+    return request.HasHttpError()      ? RequestErrorStatus::HttpError
+           : request.HasNetworkError() ? RequestErrorStatus::NetWorkError
+                                       : RequestErrorStatus::TimeOut;
+}
+
 } // namespace
 
 std::shared_ptr<WebRequestRetryWrapper>
@@ -97,20 +104,24 @@ pulley::Routine WebRequestRetryWrapper::Run(std::shared_ptr<WebRequestRetryWrapp
             w._requestStatus = RequestErrorStatus::Canceled;
             co_return;
         }
+        // A request that is done counts by its answer, whatever limit was reached in the same
+        // frame: a 2xx that arrived is a delivery, and calling it a failure would send it again.
+        const bool done = w._request->IsDone();
+        if (done && !w._request->HasNetworkError() && !w._request->HasHttpError()) {
+            w._timedOut = false;
+            w._requestStatus = RequestErrorStatus::None;
+            co_return;
+        }
         if (!w.isConnectedToInternet()) {
             w._requestStatus = RequestErrorStatus::NoInternetConnection;
             co_return;
         }
         if (w.Now() - w._firstRequestStartTime >= total) {
-            w._timedOut = true;
-            w._requestStatus = RequestErrorStatus::TimeOut;
+            w._timedOut = !done;
+            w._requestStatus = done ? FailureStatus(*w._request) : RequestErrorStatus::TimeOut;
             co_return;
         }
-        w._timedOut = w.Now() - w._requestTryStartTime >= perTry;
-        if (!w._request->HasNetworkError() && !w._request->HasHttpError() && !w._timedOut) {
-            w._requestStatus = RequestErrorStatus::None;
-            co_return;
-        }
+        w._timedOut = !done && w.Now() - w._requestTryStartTime >= perTry;
         if (w.ShouldRetry ? w.ShouldRetry(w) : DefaultShouldRetry(w)) {
             co_await pulley::WaitForSeconds(MinimalWaitTimeBetweenRetries);
             if (w._explicitStop) {
@@ -121,9 +132,7 @@ pulley::Routine WebRequestRetryWrapper::Run(std::shared_ptr<WebRequestRetryWrapp
             w._timedOut = false;
             continue;
         }
-        w._requestStatus = w._request->HasHttpError()      ? RequestErrorStatus::HttpError
-                           : w._request->HasNetworkError() ? RequestErrorStatus::NetWorkError
-                                                           : RequestErrorStatus::TimeOut;
+        w._requestStatus = FailureStatus(*w._request);
         co_return;
     }
 }

@@ -97,6 +97,7 @@ public:
                 tree.children.push_back(BuildNode(top[i], "", {i}));
             }
         }
+        _source._depth = _deepest;
         for (const PendingFields& pending : _pending) {
             CompileFields(pending);
         }
@@ -131,13 +132,31 @@ private:
         return parent.empty() ? name : parent + "/" + name;
     }
 
+    /// An object's level in the finished tree: 1 for a template's root and a scene's roots.
+    int LevelOf(const IndexPath& indices) const {
+        return static_cast<int>(indices.size()) + (_source._kind == Template::Kind::Object ? 1 : 0);
+    }
+
+    /// Checked before going a level deeper, so deep content fails instead of overflowing the
+    /// stack of this compiler (or, later, of whatever walks the copies).
+    void RequireDepth(int level, const std::string& parentPath) {
+        if (level > ContentLibrary::kMaxObjectDepth) {
+            Fail(parentPath, "objects nest deeper than " +
+                                 std::to_string(ContentLibrary::kMaxObjectDepth) +
+                                 " levels (those of nested templates included)");
+        }
+        _deepest = std::max(_deepest, level);
+    }
+
     TemplateNode BuildNode(const Json& json, const std::string& parentPath, IndexPath indices) {
+        const int level = LevelOf(indices);
+        RequireDepth(level, parentPath);
         if (!json.is_object()) {
             Fail(parentPath, "expected an object, got " + DescribeJsonKind(json));
         }
         TemplateNode node;
         if (json.contains("template")) {
-            node = NestedCopy(json["template"], parentPath);
+            node = NestedCopy(json["template"], parentPath, level);
         }
         if (json.contains("name")) {
             if (!json["name"].is_string()) {
@@ -170,7 +189,7 @@ private:
         return node;
     }
 
-    TemplateNode NestedCopy(const Json& id, const std::string& parentPath) {
+    TemplateNode NestedCopy(const Json& id, const std::string& parentPath, int level) {
         if (!id.is_string()) {
             Fail(parentPath, "expected a template id, got " + DescribeJsonKind(id), "template");
         }
@@ -179,6 +198,7 @@ private:
             Fail(parentPath, "unknown template '" + id.get<std::string>() + "'", "template");
         }
         _library.Compile(*nested);
+        RequireDepth(level + nested->_depth - 1, parentPath);
         TemplateNode copy = nested->_tree;
         copy.instanceRoot = true;
         return copy;
@@ -413,6 +433,7 @@ private:
     ContentLibrary& _library;
     Template& _source;
     std::vector<PendingFields> _pending;
+    int _deepest = 0;
 };
 
 ContentLibrary::ContentLibrary(const ComponentRegistry& registry)

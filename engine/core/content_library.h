@@ -22,6 +22,10 @@ class FileSystem;
 
 class ContentLibrary {
 public:
+    /// Levels of objects a template or scene may nest, its root's and those of the templates it
+    /// copies included; deeper content stops loading with a ContentError.
+    static constexpr int kMaxObjectDepth = 256;
+
     explicit ContentLibrary(const ComponentRegistry& registry);
     ~ContentLibrary();
     ContentLibrary(const ContentLibrary&) = delete;

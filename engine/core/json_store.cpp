@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace pulley {
 
@@ -49,10 +51,24 @@ StoreValue ToStoreValue(const std::string& key, const Json& value) {
 
 } // namespace
 
-StoreTable ParseStoreJson(std::string_view text) {
+StoreTable ParseStoreJson(std::string_view text, std::vector<std::string>* repeatedKeys) {
+    // The parser keeps one member per key, so repeats are seen as the keys go by.
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> repeated;
+    const Json::parser_callback_t noteKeys = [&](int depth, Json::parse_event_t event,
+                                                 Json& parsed) {
+        if (event == Json::parse_event_t::key && depth == 1) {
+            std::string key = parsed.get<std::string>();
+            if (!seen.insert(key).second &&
+                std::find(repeated.begin(), repeated.end(), key) == repeated.end()) {
+                repeated.push_back(std::move(key));
+            }
+        }
+        return true;
+    };
     Json root;
     try {
-        root = Json::parse(text.begin(), text.end());
+        root = Json::parse(text.begin(), text.end(), noteKeys);
     } catch (const Json::exception& error) {
         // nlohmann's message names the place and the token; its "[json.exception...] " tag is
         // noise to a reader of the game's log.
@@ -67,7 +83,12 @@ StoreTable ParseStoreJson(std::string_view text) {
     }
     StoreTable table;
     for (const auto& [key, value] : root.items()) {
-        table.Set(key, ToStoreValue(key, value));
+        if (std::find(repeated.begin(), repeated.end(), key) == repeated.end()) {
+            table.Set(key, ToStoreValue(key, value));
+        }
+    }
+    if (repeatedKeys != nullptr) {
+        *repeatedKeys = std::move(repeated);
     }
     return table;
 }

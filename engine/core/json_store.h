@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pulley {
 
@@ -22,10 +23,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Parses a save file's text. A UTF-8 byte-order mark is tolerated; a repeated key keeps its
-/// first place and its last value; an integer beyond the signed 64-bit range reads as the
-/// nearest 64-bit float. Throws StoreFormatError.
-StoreTable ParseStoreJson(std::string_view text);
+/// Parses a save file's text. A UTF-8 byte-order mark is tolerated; an integer beyond the signed
+/// 64-bit range reads as the nearest 64-bit float. A key given more than once is left out of the
+/// table, since which of its values was meant cannot be told (no writer of ours repeats a key),
+/// and named once in `repeatedKeys` when given, in file order. Throws StoreFormatError.
+StoreTable ParseStoreJson(std::string_view text, std::vector<std::string>* repeatedKeys = nullptr);
 
 /// The save-file text of `table`, members in table order. Throws JsonWriteError for a value JSON
 /// cannot hold (a non-finite float, a string or key that is not UTF-8).

@@ -1,7 +1,6 @@
 #include "engine/core/nrbf_graph.h"
 
 #include "engine/core/nrbf_reader.h"
-#include "engine/core/utf8.h"
 
 #include <fmt/format.h>
 
@@ -92,9 +91,10 @@ private:
         std::uint32_t nextMember;
         std::uint32_t memberCount;
         const NrbfMemberType* types;
-        // Array: its index and the elements still due.
+        // Array: its index, the elements still due and the reserved room not yet used.
         std::uint32_t arrayIndex;
         std::int64_t elementsLeft;
+        std::uint32_t reservedLeft;
     };
     // A MemberReference, resolved once every object is known: where its value lies (a class
     // member slot, or an array's element) and where its record began.
@@ -124,6 +124,11 @@ private:
     std::uint32_t AddObject(std::int32_t id, NrbfObjectKind kind, std::uint32_t index,
                             std::size_t offset);
     void Grow();
+    /// The bytes left beyond one for each value due and one for the message end (0 when those
+    /// need more).
+    std::size_t UnclaimedBytes() const;
+    /// The unclaimed bytes beyond the array elements reserved: room a reservation may take.
+    std::size_t FreeBytes() const;
 
     NrbfReader _reader;
     NrbfRecordGraph _graph;
@@ -133,6 +138,10 @@ private:
     std::int32_t _lastMetadataId = 0;
     std::uint32_t _lastMetadataClass = 0;
     std::size_t _used = 0;
+    // The memory budget: member values allocated but not yet read (each needs a byte still to
+    // come), and array elements reserved but not yet read (room taken only from free bytes).
+    std::size_t _dueValues = 0;
+    std::size_t _reservedElements = 0;
 };
 
 std::ptrdiff_t NrbfGraphBuilder::Lookup(const NrbfRecordGraph& graph, std::int32_t id) {
@@ -316,9 +325,11 @@ std::uint32_t NrbfGraphBuilder::ReadClassInfo(std::int32_t libraryId, std::int32
     metadata.libraryId = libraryId;
     metadata.name = _reader.ReadLengthPrefixedString();
     const std::int32_t count = _reader.ReadInt32();
-    // Every member name and every value takes at least a byte.
-    if (count < 0 || static_cast<std::size_t>(count) > _reader.Remaining()) {
-        _reader.Fail(fmt::format("member count {} of class {}", count, metadata.name));
+    // Every member takes at least three bytes still to come (its name, its type, its value),
+    // beside the values due in the objects around this one.
+    if (count < 0 || static_cast<std::size_t>(count) > UnclaimedBytes() / 3) {
+        _reader.Fail(
+            fmt::format("member count {} of class {} beyond the bytes left", count, metadata.name));
     }
     metadata.memberNames.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
@@ -370,11 +381,13 @@ std::uint32_t NrbfGraphBuilder::ReadArray(bool singleObject, std::size_t offset)
     }
     array.elementType = InternElementType(singleObject ? NrbfMemberType::Object()
                                                        : ReadTypeAdditions(ReadBinaryType(true)));
-    // Room for a short array at once; a longer one grows as its elements arrive, so a claimed
-    // length costs nothing until the bytes are there.
+    // Room for a short array at once, out of the bytes no other object has claimed; a longer
+    // one grows as its elements arrive, so a claimed length costs nothing until the bytes are
+    // there.
     constexpr std::size_t kReservedElements = 32;
-    array.elements.reserve(
-        std::min({static_cast<std::size_t>(array.length), _reader.Remaining(), kReservedElements}));
+    const std::size_t reserved =
+        std::min({static_cast<std::size_t>(array.length), FreeBytes(), kReservedElements});
+    array.elements.reserve(reserved);
     _graph.arrays.push_back(std::move(array));
     const auto index = static_cast<std::uint32_t>(_graph.arrays.size() - 1);
     const std::uint32_t object = AddObject(id, NrbfObjectKind::Array, index, offset);
@@ -384,15 +397,37 @@ std::uint32_t NrbfGraphBuilder::ReadArray(bool singleObject, std::size_t offset)
         frame.array = true;
         frame.arrayIndex = index;
         frame.elementsLeft = _graph.arrays[index].length;
+        frame.reservedLeft = static_cast<std::uint32_t>(reserved);
+        _reservedElements += reserved;
         _stack.push_back(frame);
     }
     return object;
+}
+
+std::size_t NrbfGraphBuilder::UnclaimedBytes() const {
+    // The message end is due too.
+    const std::size_t claimed = _dueValues + 1;
+    return _reader.Remaining() > claimed ? _reader.Remaining() - claimed : 0;
+}
+
+std::size_t NrbfGraphBuilder::FreeBytes() const {
+    const std::size_t unclaimed = UnclaimedBytes();
+    return unclaimed > _reservedElements ? unclaimed - _reservedElements : 0;
 }
 
 void NrbfGraphBuilder::PushClassFrame(std::uint32_t object) {
     const NrbfObjectRecord& record = _graph.objects[object];
     const NrbfClassMetadata& metadata = _graph.classes[record.index];
     const std::size_t members = metadata.memberNames.size();
+    // Every member value takes at least a byte, and so does every value still due in the
+    // objects this one is nested in: their sum never passes the bytes left in the stream.
+    if (members > UnclaimedBytes()) {
+        throw NrbfFormatError(
+            fmt::format("truncated stream: {} members of an object at byte {}, {} values of the "
+                        "objects around it and the message end need more than the {} bytes left",
+                        members, record.offset, _dueValues, _reader.Remaining()));
+    }
+    _dueValues += members;
     _graph.objects[object].firstValue = static_cast<std::uint32_t>(_graph.values.size());
     _graph.values.resize(_graph.values.size() + members);
     if (members > 0) {
@@ -423,10 +458,6 @@ bool NrbfGraphBuilder::ReadObjectRecord(NrbfRecordType type, std::size_t offset,
             _lastMetadataClass = _graph.objects[static_cast<std::size_t>(metadata)].index;
         }
         const std::uint32_t classIndex = _lastMetadataClass;
-        // Every member value takes at least a byte.
-        if (_graph.classes[classIndex].memberNames.size() > _reader.Remaining()) {
-            _reader.Fail("truncated stream: the members of an object are missing");
-        }
         object = AddObject(id, NrbfObjectKind::Class, classIndex, offset);
         PushClassFrame(object);
         return true;
@@ -451,12 +482,10 @@ bool NrbfGraphBuilder::ReadObjectRecord(NrbfRecordType type, std::size_t offset,
     case NrbfRecordType::BinaryObjectString: {
         const std::int32_t id = _reader.ReadInt32();
         const std::string_view bytes = _reader.ReadLengthPrefixedBytes();
-        if (NrbfReader::IsUtf8(bytes)) {
-            _graph.strings.push_back(bytes);
-        } else {
-            _graph._repaired.push_back(ReplaceInvalidUtf8(bytes));
-            _graph.strings.push_back(_graph._repaired.back());
+        if (!NrbfReader::IsUtf8(bytes)) {
+            throw NrbfFormatError(fmt::format("string {} is not UTF-8 at byte {}", id, offset));
         }
+        _graph.strings.push_back(bytes);
         object = AddObject(id, NrbfObjectKind::String,
                            static_cast<std::uint32_t>(_graph.strings.size() - 1), offset);
         return true;
@@ -540,8 +569,13 @@ void NrbfGraphBuilder::ReadNextValue() {
     Frame& frame = _stack.back();
     if (frame.array) {
         if (frame.elementsLeft == 0) {
+            _reservedElements -= frame.reservedLeft;
             _stack.pop_back();
             return;
+        }
+        if (frame.reservedLeft > 0) {
+            --frame.reservedLeft;
+            --_reservedElements;
         }
         const std::uint32_t arrayIndex = frame.arrayIndex;
         const NrbfBinaryType elementType =
@@ -570,6 +604,7 @@ void NrbfGraphBuilder::ReadNextValue() {
     const NrbfMemberType& type = frame.types[frame.nextMember];
     const std::size_t slot = _graph.objects[frame.object].firstValue + frame.nextMember;
     ++frame.nextMember;
+    --_dueValues;
     NrbfValue value;
     switch (type.binaryType) {
     case NrbfBinaryType::Primitive:
@@ -665,6 +700,27 @@ const NrbfLibrary* NrbfRecordGraph::FindLibrary(std::int32_t id) const {
 
 NrbfRecordGraph DecodeNrbfRecords(std::string_view bytes) {
     return NrbfGraphBuilder(bytes).Build();
+}
+
+std::string_view DecodeNrbfStringRoot(std::string_view bytes) {
+    const NrbfRecordGraph graph = DecodeNrbfRecords(bytes);
+    if (graph.headerId != kNrbfNoHeaders) {
+        throw NrbfFormatError(
+            fmt::format("header id {} (a string stream has no headers: -1)", graph.headerId));
+    }
+    if (!graph.libraries.empty()) {
+        throw NrbfFormatError("a library record in a string stream");
+    }
+    const NrbfObjectRecord& root = *graph.Find(graph.rootId);
+    if (root.kind != NrbfObjectKind::String) {
+        throw NrbfTypeMismatchError("the root object of the stream is not a string");
+    }
+    if (graph.objects.size() != 1) {
+        const NrbfObjectRecord& other = graph.objects[&root == graph.objects.data() ? 1 : 0];
+        throw NrbfFormatError(
+            fmt::format("object {} beside the root at byte {}", other.id, other.offset));
+    }
+    return graph.StringOf(root);
 }
 
 } // namespace pulley

@@ -1,32 +1,34 @@
 // NrbfRecordGraph: the objects of an MS-NRBF stream of class records, by id, for readers of one
-// known object graph (the event file's list of events).
+// known object graph (the event file's list of events, the installation id's string).
 //
-// DecodeNrbfRecords reads a whole stream into records: libraries, class objects with their member
-// values, single-dimension arrays with their elements, and strings. It loads nothing and builds
-// nothing by a name read from the stream: class names are kept as text for the caller to compare
-// with the names it expects. Only the records such graphs need are accepted:
+// DecodeNrbfRecords is the one decoder of the format: it reads a whole stream into records:
+// libraries, class objects with their member values, single-dimension arrays with their
+// elements, and strings. It loads nothing and builds nothing by a name read from the stream:
+// class names are kept as text for the caller to compare with the names it expects. Only the
+// records such graphs need are accepted:
 //   header, BinaryLibrary, ClassWithId, SystemClassWithMembersAndTypes, ClassWithMembersAndTypes,
 //   BinaryObjectString, BinaryArray (one dimension, no lower bound), ArraySingleObject,
 //   MemberPrimitiveTyped, MemberReference, ObjectNull, ObjectNullMultiple256, ObjectNullMultiple,
 //   MessageEnd;
-// primitive values only of the kinds Boolean, Int32 and Int64; at most 64 libraries. Anything else,
-// a truncated or malformed record, an object id that is 0 or used twice, a reference to an id no
-// record defines, a missing message end or bytes after it throws NrbfFormatError naming the byte
-// offset.
+// primitive values only of the kinds Boolean, Int32 and Int64; at most 64 libraries; text only
+// as valid UTF-8 (a repaired text would be another one). Anything else, a truncated or malformed
+// record, an object id that is 0 or used twice, a reference to an id no record defines, a
+// missing message end or bytes after it throws NrbfFormatError naming the byte offset.
 //
 // Inline objects (a class record or string written as a member value or array element) become
 // objects of their own and the value refers to them, so a caller walks one flat table. Reading
-// never recurses on the input's nesting (an explicit stack holds the open objects) and reserves
-// memory only for counts already checked against the bytes left. Strings are views into the
-// stream's bytes (malformed UTF-8 replaced by U+FFFD in a copy): keep the bytes alive while the
-// graph is used.
+// never recurses on the input's nesting (an explicit stack holds the open objects), and memory
+// grows linearly with the stream: the member values of every open object are charged against
+// the bytes left in the whole stream (each needs one still to come), so nested records claiming
+// more members than the stream could hold are refused before anything is allocated for them,
+// and arrays reserve room only out of bytes no other object has claimed. Strings are views into
+// the stream's bytes: keep the bytes alive while the graph is used.
 #pragma once
 
 #include "engine/core/nrbf_format.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -129,11 +131,16 @@ private:
     friend class NrbfGraphBuilder;
     // Open addressing on the id: slot = index + 1, 0 = empty.
     std::vector<std::uint32_t> _slots;
-    // Strings whose malformed UTF-8 was replaced; a deque keeps their addresses.
-    std::deque<std::string> _repaired;
 };
 
 /// Reads the whole stream (see the header comment). Throws NrbfFormatError.
 NrbfRecordGraph DecodeNrbfRecords(std::string_view bytes);
+
+/// The text of a stream whose only object is its root, a string (the installation id file):
+/// the header without header objects, one BinaryObjectString whose id is the root id, the
+/// message end and nothing after it. Throws NrbfFormatError as DecodeNrbfRecords and for any
+/// other record (a library, a second object), NrbfTypeMismatchError when the one object is not
+/// a string. The view points into `bytes`.
+std::string_view DecodeNrbfStringRoot(std::string_view bytes);
 
 } // namespace pulley

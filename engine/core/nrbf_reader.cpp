@@ -17,15 +17,6 @@ bool IsDefinedRecordType(std::uint8_t value) {
            value == static_cast<std::uint8_t>(NrbfRecordType::MethodReturn);
 }
 
-void AddObject(NrbfReader& reader, NrbfGraph& graph, std::int32_t id, NrbfObject object) {
-    if (id == 0) {
-        reader.Fail("object id 0");
-    }
-    if (!graph.objects.emplace(id, std::move(object)).second) {
-        reader.Fail(fmt::format("object id {} used twice", id));
-    }
-}
-
 } // namespace
 
 void NrbfReader::Fail(const std::string& what) const {
@@ -90,53 +81,12 @@ bool NrbfReader::IsUtf8(std::string_view bytes) {
 }
 
 std::string NrbfReader::ReadLengthPrefixedString() {
+    const std::size_t start = _position;
     const std::string_view bytes = ReadLengthPrefixedBytes();
-    return IsUtf8(bytes) ? std::string(bytes) : ReplaceInvalidUtf8(bytes);
-}
-
-NrbfGraph DecodeNrbf(std::string_view bytes) {
-    NrbfReader reader(bytes);
-    NrbfGraph graph;
-    if (reader.ReadRecordType() != NrbfRecordType::SerializedStreamHeader) {
-        throw NrbfFormatError("the stream does not start with a serialization header");
+    if (!IsUtf8(bytes)) {
+        throw NrbfFormatError(fmt::format("a string that is not UTF-8 at byte {}", start));
     }
-    graph.rootId = reader.ReadInt32();
-    graph.headerId = reader.ReadInt32();
-    const std::int32_t major = reader.ReadInt32();
-    const std::int32_t minor = reader.ReadInt32();
-    if (major != kNrbfMajorVersion || minor != kNrbfMinorVersion) {
-        reader.Fail(fmt::format("format version {}.{} (only 1.0 exists)", major, minor));
-    }
-    for (;;) {
-        const std::size_t recordStart = reader.Position();
-        const NrbfRecordType type = reader.ReadRecordType();
-        if (type == NrbfRecordType::MessageEnd) {
-            break;
-        }
-        switch (type) {
-        case NrbfRecordType::BinaryObjectString: {
-            const std::int32_t id = reader.ReadInt32();
-            AddObject(reader, graph, id, NrbfString{reader.ReadLengthPrefixedString()});
-            break;
-        }
-        default:
-            throw NrbfFormatError(fmt::format("unsupported record type {} at byte {}",
-                                              static_cast<int>(type), recordStart));
-        }
-    }
-    if (!graph.objects.contains(graph.rootId)) {
-        reader.Fail(fmt::format("the root object {} is not in the stream", graph.rootId));
-    }
-    return graph;
-}
-
-std::string DecodeNrbfStringRoot(std::string_view bytes) {
-    NrbfGraph graph = DecodeNrbf(bytes);
-    auto* root = std::get_if<NrbfString>(&graph.objects.at(graph.rootId));
-    if (root == nullptr) {
-        throw NrbfTypeMismatchError("the root object of the stream is not a string");
-    }
-    return std::move(root->value);
+    return std::string(bytes);
 }
 
 } // namespace pulley

@@ -1,18 +1,16 @@
 // Reading MS-NRBF streams (see nrbf_format.h).
 //
-// NrbfReader is the byte-level cursor every record reader builds on; DecodeNrbf turns a whole
-// stream into its objects by id. Every read is bounds-checked: bad input throws NrbfFormatError,
-// never reads past the end or allocates more than the input could hold.
+// NrbfReader is the byte-level cursor of the stream decoder (nrbf_graph.h). Every read is
+// bounds-checked: bad input throws NrbfFormatError, never reads past the end or allocates more
+// than the input could hold.
 #pragma once
 
 #include "engine/core/nrbf_format.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace pulley {
 
@@ -40,7 +38,8 @@ public:
     NrbfRecordType ReadRecordType();
     /// A LengthPrefixedString: a byte count in 1 to 5 bytes of 7 bits (low bits first, the high
     /// bit marking that another byte follows, at most 2^31 - 1), then that many bytes of UTF-8.
-    /// Malformed UTF-8 is replaced by U+FFFD, as the format's usual decoder does.
+    /// Malformed UTF-8 is refused: a repaired text would be a different one, and a file that
+    /// holds it is damaged.
     std::string ReadLengthPrefixedString();
     /// The same string's bytes as they are in the stream (a view into it), not checked as UTF-8.
     std::string_view ReadLengthPrefixedBytes();
@@ -65,33 +64,5 @@ private:
     std::string_view _bytes;
     std::size_t _position = 0;
 };
-
-/// A string object (BinaryObjectString).
-struct NrbfString {
-    std::string value;
-    friend bool operator==(const NrbfString&, const NrbfString&) = default;
-};
-
-/// A decoded object. Class and array objects join this variant when their records are read.
-using NrbfObject = std::variant<NrbfString>;
-
-struct NrbfGraph {
-    std::int32_t rootId = 0;
-    std::int32_t headerId = kNrbfNoHeaders;
-    std::map<std::int32_t, NrbfObject> objects;
-
-    /// The root object; the decoder guarantees it exists.
-    const NrbfObject& Root() const { return objects.at(rootId); }
-};
-
-/// Decodes one stream: the header (version 1.0), the records, the message end. Bytes after the
-/// message end are not read (a stream ends there). Throws NrbfFormatError for a truncated or
-/// malformed stream, a record this reader does not support, an object id used twice or 0, or a
-/// root id that names no object.
-NrbfGraph DecodeNrbf(std::string_view bytes);
-
-/// The root string of a stream whose root object is a string (the installation id file).
-/// Throws NrbfFormatError as DecodeNrbf, NrbfTypeMismatchError when the root is another object.
-std::string DecodeNrbfStringRoot(std::string_view bytes);
 
 } // namespace pulley

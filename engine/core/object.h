@@ -37,7 +37,8 @@ public:
     bool ActiveSelf() const { return _activeSelf; }
     /// Its own flag and every parent's: only such objects get updates and run routines.
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
-    /// Deactivating stops every routine hosted on this object and its children.
+    /// Deactivating stops every routine hosted on this object and its children. Activating an
+    /// object inside its removal batch is refused with an error log.
     void SetActive(bool active);
 
     Transform& GetTransform() const { return *_transform; }

@@ -27,14 +27,14 @@
 // - a Routine (co_await Other()): starts it on the same host and waits for it.
 // Wait objects are plain values and may be awaited again.
 //
-// An exception escaping a routine is logged as an error and ends that routine only; a routine that
-// was waiting for it then resumes as if it had finished.
+// An exception escaping a routine, or its WaitUntil/WaitWhile condition, whatever was thrown, is
+// logged as an error and ends that routine only; a routine that was waiting for it then resumes as
+// if it had finished.
 //
 // Hazard: a coroutine lambda's captures live in the lambda object, not in the coroutine frame;
 // prefer member functions or free functions taking arguments by value.
 #pragma once
 
-#include "engine/core/ref.h"
 #include "engine/core/std_compat.h" // <coroutine>
 
 #include <cstdint>
@@ -88,19 +88,32 @@ private:
     Handle _handle;
 };
 
+namespace detail {
+struct RoutineSlots;
+} // namespace detail
+
 /// A handle to a started routine: says whether it still runs and can stop it.
+///
+/// It names the routine by the scheduler's slot and that slot's generation, as value handles
+/// do: a slot is reused once its routine has ended and been forgotten, with a new generation, so
+/// a handle to an ended routine never mistakes the slot's next routine for its own. A handle
+/// may outlive its scheduler (it then reads as not running).
 class RoutineHandle {
 public:
     RoutineHandle() = default;
 
-    bool IsRunning() const { return _lifeline && _lifeline->alive; }
+    bool IsRunning() const;
     explicit operator bool() const { return IsRunning(); }
     /// Stops the routine (no effect when it already ended). A routine stopping itself runs on to
     /// its next wait, then ends.
     void Stop() const;
 
+    /// The scheduler's slot and the generation of that slot this handle names (diagnostics).
+    std::uint32_t Slot() const { return _slot; }
+    std::uint32_t Generation() const { return _generation; }
+
     friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) {
-        return a._lifeline == b._lifeline;
+        return a._slots == b._slots && a._slot == b._slot && a._generation == b._generation;
     }
 
     // co_await handle: waits until the routine has ended.
@@ -110,12 +123,18 @@ public:
 
 private:
     friend class RoutineScheduler;
-    RoutineHandle(RoutineState* state, std::shared_ptr<const Lifeline> lifeline)
-        : _state(state)
-        , _lifeline(std::move(lifeline)) {}
+    RoutineHandle(std::shared_ptr<const detail::RoutineSlots> slots, std::uint32_t slot,
+                  std::uint32_t generation)
+        : _slots(std::move(slots))
+        , _slot(slot)
+        , _generation(generation) {}
 
-    RoutineState* _state = nullptr;
-    std::shared_ptr<const Lifeline> _lifeline;
+    /// The routine in the named slot, if it is still that generation's.
+    RoutineState* State() const;
+
+    std::shared_ptr<const detail::RoutineSlots> _slots;
+    std::uint32_t _slot = 0;
+    std::uint32_t _generation = 0;
 };
 
 namespace detail {

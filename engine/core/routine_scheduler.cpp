@@ -39,9 +39,22 @@ Routine::~Routine() {
     }
 }
 
+RoutineState* RoutineHandle::State() const {
+    if (!_slots || _slot >= _slots->slots.size()) {
+        return nullptr;
+    }
+    const detail::RoutineSlots::Slot& slot = _slots->slots[_slot];
+    return slot.generation == _generation ? slot.state : nullptr;
+}
+
+bool RoutineHandle::IsRunning() const {
+    const RoutineState* state = State();
+    return state != nullptr && !state->ended;
+}
+
 void RoutineHandle::Stop() const {
-    if (IsRunning()) {
-        _state->scheduler->Stop(*_state);
+    if (RoutineState* state = State(); state != nullptr && !state->ended) {
+        state->scheduler->Stop(*state);
     }
 }
 
@@ -70,16 +83,46 @@ RoutineHandle StartNested(Routine::Handle awaiting, Routine routine) {
 
 } // namespace detail
 
+RoutineScheduler::RoutineScheduler(const Clock& clock)
+    : _clock(clock) {
+    _slots->scheduler = this;
+}
+
 RoutineScheduler::~RoutineScheduler() {
     for (auto& state : _routines) {
         state->ended = true;
-        state->lifeline->alive = false;
     }
     for (auto& state : _routines) {
         if (Routine::Handle coroutine = std::exchange(state->coroutine, {})) {
             coroutine.destroy();
         }
     }
+    // Handles that outlive the scheduler read as not running.
+    for (auto& state : _routines) {
+        Release(*state);
+    }
+    _slots->scheduler = nullptr;
+}
+
+void RoutineScheduler::Occupy(RoutineState& state) {
+    std::vector<detail::RoutineSlots::Slot>& slots = _slots->slots;
+    if (_freeSlots.empty()) {
+        state.slot = static_cast<std::uint32_t>(slots.size());
+        slots.push_back({});
+    } else {
+        state.slot = _freeSlots.back();
+        _freeSlots.pop_back();
+    }
+    detail::RoutineSlots::Slot& slot = slots[state.slot];
+    slot.state = &state;
+    state.generation = slot.generation;
+}
+
+void RoutineScheduler::Release(RoutineState& state) {
+    detail::RoutineSlots::Slot& slot = _slots->slots[state.slot];
+    slot.state = nullptr;
+    ++slot.generation; // every handle to the ended routine now misses the slot's next one
+    _freeSlots.push_back(state.slot);
 }
 
 RoutineHandle RoutineScheduler::Start(Component& host, Routine routine) {
@@ -93,15 +136,16 @@ RoutineHandle RoutineScheduler::Start(Component& host, Routine routine) {
     state.scheduler = this;
     state.host = &host;
     coroutine.promise().state = &state;
+    Occupy(state);
     _routines.push_back(std::move(owned));
-    RoutineHandle handle(&state, state.lifeline);
+    RoutineHandle handle(_slots, state.slot, state.generation);
     Step(state);
     return handle;
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
-    if (handle.IsRunning() && handle._state->scheduler == this) {
-        Stop(*handle._state);
+    if (handle._slots == _slots && handle.IsRunning()) {
+        Stop(*handle.State());
     }
 }
 
@@ -158,9 +202,13 @@ bool RoutineScheduler::IsDue(RoutineState& state) {
         } catch (const std::exception& e) {
             Log::Error("Exception in the wait condition of a routine on '" + HostName(state) +
                        "': " + e.what());
-            End(state, true);
-            return false;
+        } catch (...) {
+            // Whatever was thrown, it ends this routine only: nothing escapes the frame.
+            Log::Error("Exception in the wait condition of a routine on '" + HostName(state) +
+                       "': unknown exception");
         }
+        End(state, true);
+        return false;
     }
     return false;
 }
@@ -188,7 +236,6 @@ void RoutineScheduler::Step(RoutineState& state) {
 void RoutineScheduler::End(RoutineState& state, bool wakeWaiters) {
     const bool first = !state.ended;
     state.ended = true;
-    state.lifeline->alive = false;
     if (!state.running && state.coroutine) {
         // Destroying the frame runs its locals' destructors, which may call back into us.
         Routine::Handle coroutine = std::exchange(state.coroutine, {});
@@ -199,7 +246,10 @@ void RoutineScheduler::End(RoutineState& state, bool wakeWaiters) {
     }
     for (std::size_t i = 0; i < _routines.size(); ++i) {
         RoutineState& other = *_routines[i];
-        if (other.wait.kind == detail::Wait::Kind::Routine && other.wait.awaited._state == &state &&
+        // By slot and generation: a routine that ended earlier in the slot is not this one.
+        const RoutineHandle& awaited = other.wait.awaited;
+        if (other.wait.kind == detail::Wait::Kind::Routine && awaited._slots == _slots &&
+            awaited._slot == state.slot && awaited._generation == state.generation &&
             IsDue(other)) {
             Step(other);
         }
@@ -213,7 +263,13 @@ void RoutineScheduler::ResumeDue() {
             Step(state);
         }
     }
-    std::erase_if(_routines, [](const auto& s) { return s->ended && !s->running; });
+    std::erase_if(_routines, [this](const auto& s) {
+        if (!s->ended || s->running) {
+            return false;
+        }
+        Release(*s);
+        return true;
+    });
 }
 
 } // namespace pulley

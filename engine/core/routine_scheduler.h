@@ -7,6 +7,7 @@
 #include "engine/core/routine.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,16 +22,33 @@ struct RoutineState {
     Component* host = nullptr;
     detail::Wait wait;
     std::int64_t lastStepFrame = -1;
+    // Where handles find it: the scheduler's slot and that slot's generation when it started.
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
     bool running = false;
     bool ended = false;
     bool stopRequested = false;
-    std::shared_ptr<Lifeline> lifeline = std::make_shared<Lifeline>();
 };
+
+namespace detail {
+
+/// The slot table a scheduler shares with its handles. A slot names a started routine until the
+/// scheduler forgets it after its end; then its generation moves on and the slot may be reused.
+struct RoutineSlots {
+    struct Slot {
+        RoutineState* state = nullptr;
+        std::uint32_t generation = 0;
+    };
+    /// Null once the scheduler is gone.
+    RoutineScheduler* scheduler = nullptr;
+    std::vector<Slot> slots;
+};
+
+} // namespace detail
 
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(const Clock& clock)
-        : _clock(clock) {}
+    explicit RoutineScheduler(const Clock& clock);
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -60,9 +78,14 @@ private:
     void Step(RoutineState& state);
     void End(RoutineState& state, bool wakeWaiters);
     void Stop(RoutineState& state);
+    /// A free slot (the most recently freed first) for a new routine.
+    void Occupy(RoutineState& state);
+    void Release(RoutineState& state);
 
     const Clock& _clock;
-    std::vector<std::unique_ptr<RoutineState>> _routines;
+    std::vector<std::unique_ptr<RoutineState>> _routines; // in start order
+    std::shared_ptr<detail::RoutineSlots> _slots = std::make_shared<detail::RoutineSlots>();
+    std::vector<std::uint32_t> _freeSlots;
 };
 
 } // namespace pulley

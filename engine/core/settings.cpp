@@ -8,12 +8,61 @@ namespace pulley {
 
 namespace {
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the tag is noise to a reader.
+// A setting's name as a message shows it: from the file, so without control characters (one
+// line) and cut when long.
+std::string ShownName(std::string_view name) {
+    constexpr std::size_t kShownLength = 60;
+    std::string shown(name.substr(0, kShownLength));
+    if (name.size() > kShownLength) {
+        std::size_t cut = kShownLength;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) {
+            --cut; // not inside a UTF-8 sequence
+        }
+        shown = shown.substr(0, cut) + "...";
+    }
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = '?';
+        }
+    }
+    return shown;
+}
+
+// Where the parser is among the top-level members: the member whose value it is reading, and the
+// last one it finished.
+struct MemberPlace {
+    std::string reading;
+    bool readingValue = false;
+    std::string finished;
+
+    std::string Describe(std::string_view parserMessage) const {
+        // A failing ':' after a string means the string may not be a name at all (a value put
+        // where a name belongs): it is not shown.
+        const bool nameUnsure =
+            parserMessage.find("while parsing object separator") != std::string_view::npos;
+        if (readingValue && !nameUnsure) {
+            return fmt::format(", in the value of '{}'", ShownName(reading));
+        }
+        if (!finished.empty()) {
+            return fmt::format(", after the member '{}'", ShownName(finished));
+        }
+        return "";
+    }
+};
+
+// nlohmann's message without its "[json.exception.parse_error.101] " tag and without the
+// excerpt of the text it read last, which may be a key or a token of the file.
 std::string ParserMessage(const nlohmann::json::exception& error) {
+    if (dynamic_cast<const nlohmann::json::parse_error*>(&error) == nullptr) {
+        return "a number is beyond the range of a JSON number"; // the only other parse failure
+    }
     std::string message = error.what();
     if (const std::size_t tagEnd = message.find("] ");
         message.starts_with("[json.exception.") && tagEnd != std::string::npos) {
         message.erase(0, tagEnd + 2);
+    }
+    if (const std::size_t excerpt = message.find("; last read: "); excerpt != std::string::npos) {
+        message.erase(excerpt);
     }
     for (char& c : message) {
         if (c == '\n' || c == '\r') {
@@ -26,6 +75,29 @@ std::string ParserMessage(const nlohmann::json::exception& error) {
 // Compact JSON text; bytes that are not UTF-8 (possible through Set) become U+FFFD, not an error.
 std::string CompactText(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// What a value is, for an error that must not show the value itself (it may be a secret).
+std::string_view KindOf(const nlohmann::ordered_json& value) {
+    switch (value.type()) {
+    case nlohmann::ordered_json::value_t::null:
+        return "null";
+    case nlohmann::ordered_json::value_t::boolean:
+        return "a boolean";
+    case nlohmann::ordered_json::value_t::string:
+        return "a string";
+    case nlohmann::ordered_json::value_t::number_integer:
+    case nlohmann::ordered_json::value_t::number_unsigned:
+        return "an integer";
+    case nlohmann::ordered_json::value_t::number_float:
+        return "a number with a fraction or an exponent";
+    case nlohmann::ordered_json::value_t::array:
+        return "an array";
+    case nlohmann::ordered_json::value_t::object:
+        return "an object";
+    default:
+        return "another kind of value";
+    }
 }
 
 } // namespace
@@ -50,12 +122,31 @@ Settings Settings::LoadFile(FileSystem& fileSystem, const std::filesystem::path&
 }
 
 Settings Settings::FromJsonText(std::string_view text, std::string_view sourceName) {
+    MemberPlace place;
+    const nlohmann::ordered_json::parser_callback_t follow =
+        [&place](int depth, nlohmann::ordered_json::parse_event_t event,
+                 nlohmann::ordered_json& parsed) {
+            using Event = nlohmann::ordered_json::parse_event_t;
+            if (depth != 1) {
+                return true;
+            }
+            if (event == Event::key) {
+                place.reading = parsed.get<std::string>();
+                place.readingValue = true;
+            } else if (event == Event::value || event == Event::object_end ||
+                       event == Event::array_end) {
+                place.finished = std::move(place.reading);
+                place.readingValue = false;
+            }
+            return true;
+        };
     nlohmann::ordered_json values;
     try {
-        values = nlohmann::ordered_json::parse(text);
+        values = nlohmann::ordered_json::parse(text, follow);
     } catch (const nlohmann::json::exception& error) { // parse errors and number overflow
-        throw SettingsError(fmt::format("settings file '{}' is not valid JSON: {}", sourceName,
-                                        ParserMessage(error)));
+        const std::string message = ParserMessage(error);
+        throw SettingsError(fmt::format("settings file '{}' is not valid JSON: {}{}", sourceName,
+                                        message, place.Describe(message)));
     }
     if (!values.is_object()) {
         throw SettingsError(fmt::format("settings file '{}' must hold a JSON object, not {}",
@@ -89,21 +180,12 @@ const nlohmann::ordered_json* Settings::Find(std::string_view name) const {
 }
 
 void Settings::ThrowWrongType(std::string_view name, std::string_view expected,
-                              const nlohmann::ordered_json& value) const {
+                              std::string_view found) const {
+    // The value itself is never shown: a setting may be a key or a token.
     const std::string where =
         _sourceName.empty() ? std::string() : fmt::format(" in '{}'", _sourceName);
-    // A long value is cut so the message stays a readable line.
-    constexpr std::size_t kShownLength = 60;
-    std::string shown = CompactText(value);
-    if (shown.size() > kShownLength) {
-        std::size_t cut = kShownLength;
-        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) {
-            --cut; // not inside a UTF-8 sequence
-        }
-        shown = shown.substr(0, cut) + "...";
-    }
     throw SettingsError(
-        fmt::format("setting '{}'{} must be {}, not {}", name, where, expected, shown));
+        fmt::format("setting '{}'{} must be {}, not {}", ShownName(name), where, expected, found));
 }
 
 bool Settings::Has(std::string_view name) const {
@@ -129,12 +211,12 @@ std::int64_t Settings::GetInt(std::string_view name, std::int64_t fallback) cons
     if (value->is_number_unsigned()) {
         const auto number = value->get<std::uint64_t>();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            ThrowWrongType(name, "an integer within 64-bit range", *value);
+            ThrowWrongType(name, "an integer within 64-bit range", "a larger one");
         }
         return static_cast<std::int64_t>(number);
     }
     if (!value->is_number_integer()) {
-        ThrowWrongType(name, "an integer", *value);
+        ThrowWrongType(name, "an integer", KindOf(*value));
     }
     return value->get<std::int64_t>();
 }
@@ -145,7 +227,7 @@ double Settings::GetDouble(std::string_view name, double fallback) const {
         return fallback;
     }
     if (!value->is_number()) {
-        ThrowWrongType(name, "a number", *value);
+        ThrowWrongType(name, "a number", KindOf(*value));
     }
     return value->get<double>();
 }
@@ -156,7 +238,7 @@ bool Settings::GetBool(std::string_view name, bool fallback) const {
         return fallback;
     }
     if (!value->is_boolean()) {
-        ThrowWrongType(name, "true or false", *value);
+        ThrowWrongType(name, "true or false", KindOf(*value));
     }
     return value->get<bool>();
 }

@@ -21,7 +21,8 @@
 namespace pulley {
 
 /// A settings file that cannot be used, or a setting of the wrong type; the message is one line
-/// naming the file.
+/// naming the file, and the setting and the place where it can, but never a value or an excerpt
+/// of the file (settings hold keys and tokens).
 class SettingsError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -74,8 +75,9 @@ private:
     Settings(nlohmann::ordered_json values, std::string sourceName);
 
     const nlohmann::ordered_json* Find(std::string_view name) const;
+    /// "setting '<name>' in '<file>' must be <expected>, not <found>".
     [[noreturn]] void ThrowWrongType(std::string_view name, std::string_view expected,
-                                     const nlohmann::ordered_json& value) const;
+                                     std::string_view found) const;
 
     nlohmann::ordered_json _values;
     std::string _sourceName;

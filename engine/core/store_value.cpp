@@ -1,6 +1,7 @@
 #include "engine/core/store_value.h"
 
 #include "engine/core/json_writer.h"
+#include "engine/core/utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +12,24 @@ namespace pulley {
 
 namespace {
 
+// A string as JSON text, cut to a readable length: a save file may hold any string, and the text
+// goes into a log line.
+std::string QuotedExcerpt(const std::string& text) {
+    constexpr std::size_t kShownBytes = 40;
+    std::string shown = ReplaceInvalidUtf8(text);
+    const bool cut = shown.size() > kShownBytes;
+    if (cut) {
+        std::size_t end = kShownBytes;
+        while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) {
+            --end; // not inside a UTF-8 sequence
+        }
+        shown.resize(end);
+    }
+    std::string quoted;
+    AppendJsonString(quoted, shown);
+    return cut ? quoted + "..." : quoted;
+}
+
 std::string Describe(const StoreValue& value) {
     return std::visit(
         [](const auto& v) -> std::string {
@@ -20,7 +39,7 @@ std::string Describe(const StoreValue& value) {
             } else if constexpr (std::is_same_v<T, bool>) {
                 return v ? "true" : "false";
             } else if constexpr (std::is_same_v<T, std::string>) {
-                return "the string \"" + v + "\"";
+                return "the string " + QuotedExcerpt(v);
             } else if constexpr (std::is_same_v<T, float>) {
                 return std::isfinite(v) ? FormatJsonFloat32(v) : std::to_string(v);
             } else if constexpr (std::is_same_v<T, double>) {

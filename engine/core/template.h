@@ -12,6 +12,7 @@
 //                    "set": [{"type": "LiftManager", "_maxWeight": 8}],
 //                    "components": [<component>], "children": [<object>]}]
 //   }
+// Objects nest at most ContentLibrary::kMaxObjectDepth (256) levels, nested copies included.
 // Keys starting with "//" are comments. Component fields are those the type declares (see
 // component_registry.h and field_codec.h). Reference paths are relative to the root of the
 // template that authored them; in a scene they start with the name of one of its root objects.
@@ -48,6 +49,7 @@ private:
     std::string _text;
     Kind _kind = Kind::Object;
     TemplateNode _tree;
+    int _depth = 0; // levels of objects in the compiled tree, the root's included
     bool _compiled = false;
     bool _compiling = false;
 };

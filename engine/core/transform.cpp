@@ -1,5 +1,6 @@
 #include "engine/core/transform.h"
 
+#include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -112,6 +113,17 @@ void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
 
 void Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
     if (parent == _parent) {
+        return;
+    }
+    // A removal batch is closed: its members are freed together, so none may gain a parent
+    // outside it, nor a live object a parent inside it (it would point at a freed Transform).
+    if (GetGameObject()._removing) {
+        Log::Error("'" + Name() + "' is being removed: it takes no new parent");
+        return;
+    }
+    if (parent != nullptr && parent->GetGameObject()._removing) {
+        Log::Error("'" + parent->Name() + "' is being removed: '" + Name() +
+                   "' cannot become its child");
         return;
     }
     if (parent != nullptr) {

@@ -58,7 +58,8 @@ public:
     /// Re-parents (nullptr: to the root). With keepWorldPlacement the world position, rotation and
     /// (as far as it can be expressed) scale are kept; otherwise the local values are. Throws
     /// std::invalid_argument when the new parent is this transform or one of its children, or
-    /// belongs to another world.
+    /// belongs to another world. Refused with an error log, changing nothing, while this object
+    /// or the new parent is inside its removal batch.
     void SetParent(Transform* parent, bool keepWorldPlacement = true);
     std::span<Transform* const> Children() const { return _children; }
     std::size_t ChildCount() const { return _children.size(); }

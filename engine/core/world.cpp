@@ -318,6 +318,12 @@ void World::RefreshActivation(GameObject& root) {
         if (active == object->_activeInHierarchy) {
             continue;
         }
+        if (active && object->_removing) {
+            // Announced inactive, it would wake now and be freed without OnDestroy: it stays off
+            // (its children with it), whether it or a live parent was switched on.
+            Log::Error("'" + object->Name() + "' is being removed: it cannot be activated");
+            continue;
+        }
         object->_activeInHierarchy = active;
         if (active) {
             activated.push_back(object);
@@ -530,7 +536,9 @@ void World::RunSceneLoad() {
     }
     RemoveBatch(std::move(leaving), {});
     _sceneName = std::move(_pendingSceneName);
-    populate(*this);
+    // A scene that fails half-built keeps what was built; the frame, like every other, ends.
+    detail::InvokeGuarded([&] { return "the load of scene '" + _sceneName + "'"; },
+                          [&] { populate(*this); });
 }
 
 // --- Servers ----------------------------------------------------------------------------------

@@ -19,7 +19,12 @@
 // Removal: Destroy takes effect at the end of the frame (a delayed Destroy at the end of the first
 // frame whose scaled time has reached the request's frame time plus the delay). The objects of one
 // batch first all get OnDisable/OnDestroy, while every one of them still answers; only then are
-// they freed and their handles read as gone.
+// they freed and their handles read as gone. The batch is closed while its hooks run: no member
+// takes a new parent or is activated, and no object takes a member as its parent (each refused
+// with an error log). Removals asked for by an OnDestroy form a further batch in the same frame.
+//
+// Nothing escapes Step: hooks, routine steps and wait conditions, phase callbacks and a scene
+// load's population are each guarded, and what they throw is logged and ends that call only.
 #pragma once
 
 #include "engine/core/clock.h"
@@ -98,6 +103,8 @@ public:
     // --- Objects ----------------------------------------------------------------------------
 
     /// A new empty active object, at the root or under `parent` (local placement at the origin).
+    /// A parent inside its removal batch is refused (an error is logged): the object is made at
+    /// the root.
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
     /// Removes the object and its children at the end of the frame (see the header comment).
     void Destroy(GameObject& object, double delaySeconds = 0.0);

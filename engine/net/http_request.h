@@ -6,8 +6,10 @@
 // once: a retry makes a new one.
 //
 // Outcome flags: a network error means no usable response arrived (name resolution, connection,
-// TLS, abort, an insecure URL); an HTTP error means a response arrived with a status of 400 or
-// more. The response body is buffered in full.
+// TLS, abort, an insecure URL, a response body longer than NetSettings::maxResponseBytes); an
+// HTTP error means a response arrived whose status is not 2xx. Redirects are not followed, so a
+// 3xx is an HTTP error too: what the request was sent to never took it. The response body is
+// buffered in full, within that limit.
 #pragma once
 
 #include "engine/core/routine.h"
@@ -49,8 +51,10 @@ public:
     bool IsDone() const { return _state == State::Done; }
     bool HasNetworkError() const { return _networkError; }
     bool HasHttpError() const {
-        return _state == State::Done && !_networkError && _statusCode >= 400;
+        return _state == State::Done && !_networkError && !IsSuccessStatus(_statusCode);
     }
+    /// 200 to 299.
+    static bool IsSuccessStatus(long statusCode) { return statusCode >= 200 && statusCode < 300; }
     /// The response status, or 0 when none arrived.
     long StatusCode() const { return _statusCode; }
     /// Why it failed: the network failure's text, or the response's status line for an HTTP

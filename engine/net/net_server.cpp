@@ -92,6 +92,7 @@ void NetServer::Start(const std::shared_ptr<HttpRequest>& request) {
         return;
     }
     transfer->easy = easy;
+    transfer->maxResponseBytes = _settings.maxResponseBytes;
     HttpRequest* raw = request.get();
     curl_easy_setopt(easy, CURLOPT_URL, raw->Url().c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -99,6 +100,9 @@ void NetServer::Start(const std::shared_ptr<HttpRequest>& request) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!_settings.trustedCertificatesFile.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, _settings.trustedCertificatesFile.c_str());
+    }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(_settings.connectTimeoutSeconds * 1000.0));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
@@ -193,15 +197,22 @@ void NetServer::Collect() {
         std::shared_ptr<HttpRequest> owner = request->shared_from_this();
         std::string errorText;
         if (result != CURLE_OK) {
-            errorText = request->_transfer->errorBuffer[0] != '\0'
+            errorText = request->_transfer->bodyRefused
+                            ? "Response body longer than " +
+                                  std::to_string(request->_transfer->maxResponseBytes) + " bytes"
+                        : request->_transfer->errorBuffer[0] != '\0'
                             ? std::string(request->_transfer->errorBuffer)
                             : std::string(curl_easy_strerror(result));
         }
         Detach(*request);
         if (result != CURLE_OK) {
+            // A response cut short is no answer; its partial body is not kept.
+            std::string().swap(request->_response);
             request->Finish(0, std::move(errorText), true);
         } else {
-            request->Finish(status, status >= 400 ? request->_statusLine : std::string(), false);
+            request->Finish(
+                status, HttpRequest::IsSuccessStatus(status) ? std::string() : request->_statusLine,
+                false);
         }
     }
 }

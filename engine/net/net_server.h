@@ -1,9 +1,10 @@
 // NetServer: HTTP requests over libcurl's multi interface, pumped once per frame in the network
 // phase, and the platform's reachability answer.
 //
-// Implements: send, buffered responses, abort, HTTPS with certificate verification, plain http
-// only to loopback hosts (127.0.0.0/8, ::1, localhost), reachability (a request sent while the
-// network is switched off fails at once with a network error). No thread ever blocks on the
+// Implements: send, buffered responses (bounded, see NetSettings), abort, HTTPS with certificate
+// verification, plain http only to loopback hosts (127.0.0.0/8, ::1, localhost), reachability (a
+// request sent while the network is switched off fails at once with a network error). Redirects
+// are not followed. No thread ever blocks on the
 // network: under fixed-delta stepping the pump may wait for socket activity for at most the
 // configured budget per frame, so that time limits measured in game time keep their meaning
 // against real servers.
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,9 @@ struct NetSettings {
     /// A response body longer than this ends the request with a network error, so a server that
     /// never stops sending cannot exhaust memory (1 MiB).
     std::size_t maxResponseBytes = std::size_t{1} << 20;
+    /// A PEM file of the certificates HTTPS servers are verified against instead of the system's
+    /// store (a private collector, tests); empty (default): the system's.
+    std::string trustedCertificatesFile = {};
 };
 
 class NetServer : public Server {

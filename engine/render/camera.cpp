@@ -56,7 +56,8 @@ void Camera::Describe(FieldTable<Camera>& fields) {
         .Field("_depth", &Camera::_depth)
         .Field("_clearFlags", &Camera::_clearFlags)
         .Field("_backgroundColor", &Camera::_backgroundColor)
-        .Field("_cullingMask", &Camera::_cullingMask);
+        .Field("_cullingMask", &Camera::_cullingMask)
+        .Field("_overlayMask", &Camera::_overlayMask);
 }
 
 void Camera::SetFieldOfView(float degrees) {
@@ -80,6 +81,10 @@ bool Camera::DrawsLayer(int layer) const {
         throw std::out_of_range("a layer is 0..31, got " + std::to_string(layer));
     }
     return (_cullingMask >> layer) & 1u;
+}
+
+bool Camera::DrawsLayerOverInterface(int layer) const {
+    return DrawsLayer(layer) && ((_overlayMask >> layer) & 1u) != 0u;
 }
 
 glm::mat4 Camera::ViewMatrix() const {

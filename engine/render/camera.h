@@ -12,7 +12,9 @@
 // "_orthographicSize" (half the visible height in world units, default 5), "_nearClipPlane" (0.3),
 // "_farClipPlane" (1000), "_depth" (draw order; higher is drawn later and wins as the active
 // camera when no brain drives one; default 0), "_clearFlags" ("Color", "Depth" or "Nothing"),
-// "_backgroundColor", "_cullingMask" (bit i set: objects on layer i are drawn; default all).
+// "_backgroundColor", "_cullingMask" (bit i set: objects on layer i are drawn; default all),
+// "_overlayMask" (bit i set: layer i, if drawn at all, is drawn after the interface, over it, as
+// effects that celebrate over an end window are; default none).
 #pragma once
 
 #include "engine/core/component.h"
@@ -67,6 +69,12 @@ public:
     void SetCullingMask(std::uint32_t mask) { _cullingMask = mask; }
     /// True when objects on collision layer `layer` (0..31) are drawn by this camera.
     bool DrawsLayer(int layer) const;
+    /// Layers drawn after the interface instead of under it (only those the culling mask
+    /// draws). Default 0: everything goes under the interface.
+    std::uint32_t OverlayMask() const { return _overlayMask; }
+    void SetOverlayMask(std::uint32_t mask) { _overlayMask = mask; }
+    /// True when layer `layer` (0..31) is drawn, and drawn over the interface.
+    bool DrawsLayerOverInterface(int layer) const;
 
     /// World to OpenGL view space (see the header comment). The transform's scale is ignored.
     glm::mat4 ViewMatrix() const;
@@ -100,6 +108,7 @@ private:
     CameraClearFlags _clearFlags = CameraClearFlags::Color;
     Color _backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     std::uint32_t _cullingMask = 0xFFFFFFFFu;
+    std::uint32_t _overlayMask = 0u;
 };
 
 } // namespace pulley

@@ -1,6 +1,7 @@
 #include "event-kit/Sessions/session_pinger_impl.h"
 
 #include "base-kit/Utils/precondition.h"
+#include "engine/core/clock.h"
 #include "engine/device/device_server.h"
 
 #include <stdexcept>
@@ -72,10 +73,21 @@ std::shared_ptr<pulley::HttpRequest> SessionPingerImpl::CreatePingRequest() cons
 }
 
 pulley::Routine SessionPingerImpl::PingRoutine() {
+    const pulley::Clock& clock = _routineLauncher->GetWorld().GetClock();
     for (;;) {
         const std::shared_ptr<pulley::HttpRequest> request = CreatePingRequest();
         _net.Send(request);
-        co_await request->Completion();
+        // Fixed deltas add up with rounding: the limit is reached on the frame a timed wait of
+        // the same length would end.
+        const double deadline = clock.TimeAsDouble() + PingTimeoutSeconds - 1e-9;
+        while (!request->IsDone() && clock.TimeAsDouble() < deadline) {
+            co_await pulley::NextFrame();
+        }
+        // A server that took the connection and never answers would hold the pings for the
+        // rest of the run.
+        if (!request->IsDone()) {
+            request->Abort();
+        }
         co_await _waitForSeconds;
     }
 }

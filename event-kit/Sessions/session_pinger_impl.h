@@ -1,8 +1,9 @@
 // SessionPingerImpl: an empty POST to the ping endpoint, then a pause, over and over.
 //
 // Ping routine: build a new request and send it; wait until it is done, whatever its outcome (no
-// limit, no retry, the answer is never read); wait the delay in game seconds; repeat. The
-// interval between two pings is the request's duration plus the delay. Request: POST to the URL
+// retry, the answer is never read), for at most PingTimeoutSeconds of game time, after which the
+// request is aborted; wait the delay in game seconds; repeat. The interval between two pings is
+// the request's duration plus the delay. Request: POST to the URL
 // unchanged, no body and no content type, headers in this order:
 //   X-Installation-Id  the installation identifier
 //   X-Server-App-Key   the backend application identifier
@@ -33,6 +34,8 @@ namespace Talvo::Kit::EventKit::Sessions {
 class SessionPingerImpl final : public SessionPinger {
 public:
     static constexpr std::string_view SdkVersion = "pulley-1.00.00";
+    /// Game seconds a ping may stay unanswered before it is aborted.
+    static constexpr double PingTimeoutSeconds = 30.0;
 
     /// Checks, in this order, that routineLauncher, installationId, serviceUrl and xAppId are not
     /// null (NullArgumentError "Object is null"), then keeps everything; delayBetweenPing is in

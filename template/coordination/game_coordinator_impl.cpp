@@ -32,7 +32,8 @@ GameCoordinatorImpl::GameCoordinatorImpl(GameCoordinatorPlatform platform)
     , _social(platform.social ? std::move(platform.social) : std::make_shared<LocalSocialSdk>())
     , _attribution(std::move(platform.attribution))
     , _cultureName(std::move(platform.cultureName))
-    , _utcNow(std::move(platform.utcNow)) {}
+    , _utcNow(std::move(platform.utcNow))
+    , _eventJournal(std::move(platform.eventJournal)) {}
 
 // The sender and the pinger stop their routines before the tracker and the configuration go.
 GameCoordinatorImpl::~GameCoordinatorImpl() {
@@ -92,13 +93,14 @@ void GameCoordinatorImpl::Init(const std::optional<EventKitConfig>& config) {
     _protoTimeManager = std::make_unique<ProtoTimeManagerImpl>(_config->Host, _config->DataFolder);
     _protoTimeManager->StartTrackingAppTime();
 
-    _session = std::make_unique<Session>(_config->Host, _config->DeviceManager, _config->DataFolder,
-                                         _config->Constants);
+    _session = std::make_unique<Session>(_config->Host, _config->DeviceManager,
+                                         _config->InstallationIdProvider, _config->Constants);
     _session->StartPing();
 
     Kit::EventKit::EventSenderPlatform platform(_config->DataFolder);
     platform.attribution = _attribution;
     platform.utcNow = _utcNow;
+    platform.journal = _eventJournal;
     _eventSender = std::make_unique<Kit::EventKit::EventSender>(
         _config->Host, _config->DeviceManager, std::move(platform));
     _eventSender->Initialize(_config->InstallationIdProvider, _config->Prod, _config->WwConfig,

@@ -55,6 +55,9 @@ struct GameCoordinatorPlatform {
     std::string cultureName;
     /// The UTC clock of the events' time stamps; empty: the system clock.
     std::function<std::chrono::system_clock::time_point()> utcNow;
+    /// The event sender's journal of the events it is handed (EventSenderPlatform::journal);
+    /// empty: none.
+    std::function<void(const Kit::EventKit::Event& event)> eventJournal;
 };
 
 class GameCoordinatorImpl final : public IGameCoordinator, public Kit::EventKit::Drainable {
@@ -122,6 +125,7 @@ private:
     std::shared_ptr<Kit::EventKit::AttributionSdk> _attribution;
     std::string _cultureName;
     std::function<std::chrono::system_clock::time_point()> _utcNow;
+    std::function<void(const Kit::EventKit::Event&)> _eventJournal;
     std::string _decimalSeparator = ".";
 
     pulley::Notification<GameCoordinatorInitializationStatus> OnStatusChanged;

@@ -1,6 +1,5 @@
 #include "template/coordination/session.h"
 
-#include "base-kit/Devices/installation_id_provider.h"
 #include "base-kit/Utils/precondition.h"
 #include "template/progress/logger.h"
 
@@ -24,20 +23,21 @@ const LoggerSettings& Session::LogSettings() {
 
 Session::Session(pulley::Component* host,
                  std::shared_ptr<Kit::BaseKit::Devices::DeviceManager> deviceManager,
-                 pulley::PersistentDataFolder dataFolder, GameCoordinatorConstants constants)
+                 std::shared_ptr<const Kit::BaseKit::InstallationIdProvider> installationIdProvider,
+                 GameCoordinatorConstants constants)
     : _host(Checked(host))
     , _deviceManager(Checked(std::move(deviceManager)))
-    , _dataFolder(std::move(dataFolder))
+    , _installationIdProvider(Checked(std::move(installationIdProvider)))
     , _constants(std::move(constants)) {}
 
 void Session::StartPing() {
-    const Kit::BaseKit::InstallationIdProvider provider(_dataFolder);
     const std::string& url = _deviceManager->IsDevelopmentBuild() ? _constants.SessionUrlDev
                              : _deviceManager->IsEditor()         ? _constants.SessionUrlDev
                                                                   : _constants.SessionUrlProd;
     _pinger = std::make_unique<Kit::EventKit::Sessions::SessionPingerImpl>(
-        _host, provider.GetInstallationId(), url, std::string(GameCoordinatorConstants::XAppID),
-        _deviceManager->GetDeviceTarget(), DelayBetweenPingSeconds);
+        _host, _installationIdProvider->GetInstallationId(), url,
+        std::string(GameCoordinatorConstants::XAppID), _deviceManager->GetDeviceTarget(),
+        DelayBetweenPingSeconds);
     _pinger->StartPing();
     Logger::Log("Session starts pinging", LogLevel::Verbose, LogSettings());
 }

@@ -3,6 +3,7 @@
 #include "base-kit/MarketDistributions/market_distribution_behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/level_manager.h"
 #include "template/coordination/event_kit_config.h"
 #include "template/flow/demo_camera_manager.h"
 #include "template/flow/demo_game_manager.h"
@@ -13,6 +14,8 @@
 #include "template/flow/template_graph.h"
 #include "template/progress/data_manager.h"
 #include "template/progress/level.h"
+#include "template/ui/lose_window.h"
+#include "template/ui/win_window.h"
 
 #include <exception>
 #include <string>
@@ -74,6 +77,10 @@ void DemoFlowManager::LevelWon(int score) {
     pulley::Log::Debug("Win");
     TemplateGraph::GameCoordinator().EndLevel(
         GameReport(DemoGraph::Level().Level(), 0.0f, GameResultState::Win));
+    const LevelManager* level = DemoGraph::DemoGameManager().CurrentLevel();
+    // One diamond was paid for each character delivered.
+    DemoGraph::DemoUIManager().GetWinWindow().ShowResult(score,
+                                                         level != nullptr ? level->Validated : 0);
     DemoGraph::DemoUIManager().OpenWinWindow();
     DemoGraph::DemoCameraManager().ZoomIn();
     DemoGraph::DemoCameraManager().DisplayStars(score);
@@ -83,6 +90,12 @@ void DemoFlowManager::LevelLost() {
     pulley::Log::Debug("Lose");
     TemplateGraph::GameCoordinator().EndLevel(
         GameReport(DemoGraph::Level().Level(), 0.0f, GameResultState::Lose));
+    if (const LevelManager* level = DemoGraph::DemoGameManager().CurrentLevel()) {
+        const auto cause = level->AnyLiftFell() ? LoseResultUI::Cause::Overload
+                                                : LoseResultUI::Cause::TooFewDelivered;
+        DemoGraph::DemoUIManager().GetLoseWindow().ShowResult(cause, level->Validated,
+                                                              level->ValidateCount);
+    }
     DemoGraph::DemoUIManager().OpenLoseWindow();
     DemoGraph::DemoCameraManager().ZoomIn();
 }

@@ -43,10 +43,10 @@ public:
     void StartLevel();
     /// The level ended with enough characters delivered; `score` is the star count 1 to 3.
     /// Logs "Win", reports a win of the current level (score 0 in the report), opens the win
-    /// window and shows `score` stars.
+    /// window with the stars and the diamonds the level earned, and shows `score` stars.
     void LevelWon(int score);
     /// The level was lost (too few delivered, or a lift fell): logs "Lose", reports a loss and
-    /// opens the lose window.
+    /// opens the lose window, which says which of the two it was and the delivered count.
     void LevelLost();
     /// The win or lose window starts closing: the camera zooms out.
     void EndWindowStartClose();

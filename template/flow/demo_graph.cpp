@@ -14,6 +14,7 @@
 #include "template/progress/data_manager_impl.h"
 #include "template/progress/haptic_manager_impl.h"
 #include "template/progress/level_impl.h"
+#include "template/progress/saved_value.h"
 
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,8 @@ void DemoGraph::OnDestroy() {
         return;
     }
     _instance.Reset();
+    // The services went with the instance: a graph registered later (a new world, in tests and
+    // tools that run several in one process) builds its own and must not answer before its Init.
     _initDone = false;
 }
 
@@ -118,6 +121,8 @@ void DemoGraph::Init() {
     auto protoDataManager =
         std::make_unique<DataManagerImpl>(std::string(ProtoDataFileName), platform.DataFolder());
     auto level = std::make_unique<LevelImpl>(std::string(LevelName));
+    // The game's levels are numbered from 0: a negative saved number has no level to play.
+    detail::SetAsideSavedIntBelow(protoDataManager.get(), level->LevelKey(), 0, "a level number");
     level->Init(protoDataManager.get());
     auto currency = std::make_unique<CurrencyImpl>(std::string(CurrencyName));
     currency->Init(protoDataManager.get());

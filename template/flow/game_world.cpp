@@ -35,7 +35,8 @@ void RegisterGameTypes(pulley::ComponentRegistry& registry) {
 }
 
 void AddGameServers(pulley::World& world, const pulley::Settings& settings, pulley::NetSettings net,
-                    pulley::PersistentDataFolder dataFolder, GameCoordinatorConstants constants) {
+                    pulley::PersistentDataFolder dataFolder, GameCoordinatorConstants constants,
+                    GameCoordinatorPlatform coordinator) {
     world.EmplaceServer<pulley::InputServer>(world);
     world.EmplaceServer<pulley::NetServer>(world, net);
     world.EmplaceServer<pulley::PhysicsServer>(world);
@@ -46,7 +47,8 @@ void AddGameServers(pulley::World& world, const pulley::Settings& settings, pull
     world.EmplaceServer<pulley::DeviceServer>(world, settings);
     world.EmplaceServer<pulley::AdvertisingIdServer>(world, settings);
     world.EmplaceServer<pulley::DebugOptions>();
-    world.EmplaceServer<PrototypePlatform>(std::move(dataFolder), std::move(constants));
+    world.EmplaceServer<PrototypePlatform>(std::move(dataFolder), std::move(constants),
+                                           std::move(coordinator));
 }
 
 void LoadGameMaterials(pulley::World& world, pulley::FileSystem& files,

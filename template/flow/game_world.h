@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/net/net_server.h"
 #include "template/coordination/game_coordinator_constants.h"
+#include "template/coordination/game_coordinator_impl.h"
 
 #include <filesystem>
 
@@ -21,11 +22,13 @@ void RegisterGameTypes(pulley::ComponentRegistry& registry);
 
 /// Adds the game's servers to a fresh world: input, network (`net`), physics, tweens,
 /// animation, render, interface, device and advertising identifier (both reading `settings`),
-/// debug options, and the prototype platform with the save folder and the build's keys and
-/// endpoints. The animation server comes before the render server so trails see animated
-/// placement. `settings` and the folder's file system must outlive the world.
+/// debug options, and the prototype platform with the save folder, the build's keys and
+/// endpoints and what the game coordinator is given (`coordinator`: its SDKs and clocks). The
+/// animation server comes before the render server so trails see animated placement. `settings`
+/// and the folder's file system must outlive the world.
 void AddGameServers(pulley::World& world, const pulley::Settings& settings, pulley::NetSettings net,
-                    pulley::PersistentDataFolder dataFolder, GameCoordinatorConstants constants);
+                    pulley::PersistentDataFolder dataFolder, GameCoordinatorConstants constants,
+                    GameCoordinatorPlatform coordinator = {});
 
 /// Loads every materials/*.json of `contentFolder` (in name order) into the world's render
 /// server; renderers resolve their materials when they wake, so call it before the first scene.

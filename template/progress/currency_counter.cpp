@@ -1,8 +1,8 @@
 #include "template/progress/currency_counter.h"
 
 #include "base-kit/Utils/precondition.h"
-#include "template/progress/counter_store.h"
 #include "template/progress/int32_arithmetic.h"
+#include "template/progress/saved_value.h"
 
 namespace Talvo::PrototypeTemplate::detail {
 
@@ -31,14 +31,14 @@ void CurrencyCounter::SetCurrency(std::int32_t value) {
 }
 
 void CurrencyCounter::GainCurrency(std::int32_t gain) {
-    SetCurrency(WrappingAdd(_value, gain));
+    SetCurrency(SaturatingAdd(_value, gain));
 }
 
 bool CurrencyCounter::SpendCurrency(std::int32_t spend) {
     if (_value < spend) {
         return false;
     }
-    SetCurrency(WrappingSubtract(_value, spend));
+    SetCurrency(SaturatingSubtract(_value, spend));
     return true;
 }
 

@@ -39,6 +39,11 @@ public:
     virtual void SaveData() = 0;
     /// Deletes the store's file; the table in memory is kept.
     virtual void DeleteSave() = 0;
+    /// For a reader that cannot use the value of `key` (a wrong type, out of range): drops the
+    /// key, so it reads as absent from then on, and treats the value as damage of the store's
+    /// file (reported, the file's text kept aside). `reason` says what is wrong with the value.
+    /// No effect when the key is absent.
+    virtual void SetAsideDamagedValue(const std::string& key, const std::string& reason) = 0;
 };
 
 } // namespace Talvo::PrototypeTemplate

@@ -4,12 +4,14 @@
 #include "engine/core/data_folder.h"
 #include "engine/core/files.h"
 #include "engine/core/json_store.h"
+#include "engine/core/json_writer.h"
 #include "engine/core/utf8.h"
 #include "template/progress/logger.h"
 
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace Talvo::PrototypeTemplate {
 
@@ -42,9 +44,11 @@ const LoggerSettings& DataManagerImpl::LogSettings() {
     return settings;
 }
 
-DataManagerImpl::DataManagerImpl(std::string fileName, pulley::PersistentDataFolder folder)
+DataManagerImpl::DataManagerImpl(std::string fileName, pulley::PersistentDataFolder folder,
+                                 SaveFailure onSaveFailure)
     : _fileName(std::move(fileName))
-    , _folder(std::move(folder)) {
+    , _folder(std::move(folder))
+    , _onSaveFailure(onSaveFailure) {
     if (_fileName.empty() ||
         _fileName.find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
         throw std::invalid_argument("a save store name must be a bare file name, got \"" +
@@ -64,12 +68,18 @@ std::string DataManagerImpl::CorruptPath() const {
 void DataManagerImpl::LoadData() {
     std::string damage;
     try {
-        const std::optional<std::string> text = pulley::ReadTextFile(_folder.Files(), Path());
+        std::optional<std::string> text = pulley::ReadTextFile(_folder.Files(), Path());
         if (!text) {
             return;
         }
-        _datas = pulley::ParseStoreJson(*text);
+        std::vector<std::string> repeatedKeys;
+        _datas = pulley::ParseStoreJson(*text, &repeatedKeys);
         Logger::Log("File loaded at " + Path(), LogLevel::Verbose, LogSettings());
+        _fileBytes = *text;
+        _loadedText = std::move(text);
+        for (const std::string& key : repeatedKeys) {
+            ReportDamagedValue(key, "the key is given more than once");
+        }
         return;
     } catch (const pulley::FileError& error) {
         damage = error.what();
@@ -145,19 +155,85 @@ void DataManagerImpl::RemoveData(const std::string& key) {
 
 void DataManagerImpl::SaveData() {
     const std::string text = pulley::WriteStoreJson(_datas);
-    if (_damagedFileInPlace) {
-        MoveDamagedFileAside(); // throws while it still cannot be moved: never overwrite it
-        _damagedFileInPlace = false;
-        Logger::Log("Damaged save file at " + Path() + " moved aside to " + CorruptPath(),
-                    LogLevel::Error, LogSettings());
+    try {
+        if (_damagedFileInPlace) {
+            MoveDamagedFileAside(); // throws while it still cannot be moved: never overwrite it
+            _damagedFileInPlace = false;
+            Logger::Log("Damaged save file at " + Path() + " moved aside to " + CorruptPath(),
+                        LogLevel::Error, LogSettings());
+        }
+        // Held back by nothing: the damaged value itself is of no use to the game.
+        KeepCopyOfLoadedFile();
+        if (_fileBytes != text) {
+            WriteFile(text);
+        }
+    } catch (const pulley::FileError& error) {
+        if (_onSaveFailure == SaveFailure::Throw) {
+            throw;
+        }
+        if (!_saveFailing) {
+            _saveFailing = true;
+            Logger::Log("Save file at " + Path() + " cannot be written (" + error.what() +
+                            "); its values are kept in memory for this run and every later "
+                            "save tries again",
+                        LogLevel::Warning, LogSettings());
+        }
+        return;
     }
+    _saveFailing = false;
+    Logger::Log("File saved at " + Path(), LogLevel::Verbose, LogSettings());
+}
+
+void DataManagerImpl::WriteFile(const std::string& text) {
+    // Unknown until the write is through: a failure may leave the old text or the new one.
+    _fileBytes.reset();
     pulley::EnsureFolder(_folder.Files(), _folder.Path());
     pulley::ReplaceFileAtomically(_folder.Files(), Path(), text);
-    Logger::Log("File saved at " + Path(), LogLevel::Verbose, LogSettings());
+    _fileBytes = text;
+}
+
+void DataManagerImpl::SetAsideDamagedValue(const std::string& key, const std::string& reason) {
+    if (_datas.Remove(key)) {
+        ReportDamagedValue(key, reason);
+    }
+}
+
+void DataManagerImpl::ReportDamagedValue(const std::string& key, const std::string& reason) {
+    std::string copy;
+    if (_loadedText) {
+        _copyOwed = !_copyKept;
+        if (const std::optional<std::string> failure = KeepCopyOfLoadedFile()) {
+            copy = "; a copy of the file cannot be kept at " + CorruptPath() + " (" + *failure +
+                   "), each save tries again";
+        } else {
+            copy = "; a copy of the file is kept at " + CorruptPath();
+        }
+    }
+    std::string quotedKey;
+    pulley::AppendJsonString(quotedKey, key); // keys come from the file: escaped for the log
+    const std::string what = "the value of key " + quotedKey + " cannot be used (" + reason + ")";
+    Logger::Log("Save file at " + Path() + ": " + what +
+                    "; the key reads as absent, so it starts from its default" + copy,
+                LogLevel::Warning, LogSettings());
+}
+
+std::optional<std::string> DataManagerImpl::KeepCopyOfLoadedFile() {
+    if (!_copyOwed) {
+        return std::nullopt;
+    }
+    try {
+        pulley::ReplaceFileAtomically(_folder.Files(), CorruptPath(), *_loadedText);
+    } catch (const pulley::FileError& error) {
+        return std::string(error.what());
+    }
+    _copyOwed = false;
+    _copyKept = true;
+    return std::nullopt;
 }
 
 void DataManagerImpl::DeleteSave() {
     if (pulley::FileExists(_folder.Files(), Path())) {
+        _fileBytes.reset();
         pulley::DeleteFileDurably(_folder.Files(), Path());
         _damagedFileInPlace = false;
         Logger::Log("File deleted at " + Path(), LogLevel::Verbose, LogSettings());

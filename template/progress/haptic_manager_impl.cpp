@@ -1,8 +1,9 @@
 #include "template/progress/haptic_manager_impl.h"
 
 #include "base-kit/Utils/precondition.h"
-#include "engine/core/log.h"
+#include "template/progress/saved_value.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -19,12 +20,7 @@ HapticManagerImpl::HapticManagerImpl(
     Kit::BaseKit::Utils::Precondition::CheckNotNull(deviceManager);
     _hapticDataManager =
         std::make_unique<DataManagerImpl>(std::string(HapticsDataFileName), std::move(folder));
-    try {
-        SetHapticFromDataManager();
-    } catch (const pulley::FileError& error) {
-        pulley::Log::Error(std::string("The haptics setting could not be saved (") + error.what() +
-                           "); it is kept in memory for this run");
-    }
+    SetHapticFromDataManager();
     _deviceManager = std::move(deviceManager);
     _iOSEnabled = iOSEnabled;
     _androidEnabled = androidEnabled;
@@ -33,9 +29,9 @@ HapticManagerImpl::HapticManagerImpl(
 }
 
 void HapticManagerImpl::SetHapticFromDataManager() {
-    const std::string key(HapticsOnKey);
-    if (!_hapticDataManager->HasData(key) ||
-        pulley::ConvertToBoolean(_hapticDataManager->GetData(key))) {
+    const std::optional<bool> saved = detail::ReadSavedValue(
+        _hapticDataManager.get(), std::string(HapticsOnKey), pulley::ConvertToBoolean);
+    if (saved.value_or(true)) {
         EnableHaptic();
     } else {
         DisableHaptic();

@@ -24,22 +24,21 @@ public:
     static constexpr std::string_view HapticsDataFileName = "haptics_data";
     static constexpr std::string_view HapticsOnKey = "haptics_on";
 
-    /// Opens the store and applies the saved choice (on when none is saved), saving it at once,
-    /// so the file exists after the first construction. A save that fails here is logged as an
-    /// error and haptics work from memory: a full or read-only disk must not stop the game from
-    /// starting. `deviceManager` must not be null ("Object is null"); `device` and `clock` must
-    /// outlive this object. Throws pulley::StoreConversionError when the saved choice is not a
-    /// boolean or number.
+    /// Opens the store and applies the saved choice (on when none is saved, or when the saved
+    /// value is not a boolean or number: the store sets it aside), saving it at once, so the file
+    /// exists after the first construction. A save that fails works from memory (see
+    /// DataManagerImpl): a full or read-only disk must not stop the game from starting.
+    /// `deviceManager` must not be null ("Object is null"); `device` and `clock` must outlive
+    /// this object.
     HapticManagerImpl(std::shared_ptr<Kit::BaseKit::Devices::DeviceManager> deviceManager,
                       bool iOSEnabled, bool androidEnabled, float minDelayBetweenHaptics,
                       pulley::HapticsDevice& device, const pulley::Clock& clock,
                       pulley::PersistentDataFolder folder);
 
     bool IsHapticOn() const override { return _isHapticOn; }
-    /// Switches haptics on and saves the choice; a failing save throws pulley::FileError after
-    /// the switch.
+    /// Switches haptics on and saves the choice (kept in memory when the save fails).
     void EnableHaptic() override;
-    /// Switches haptics off and saves the choice; a failing save throws after the switch.
+    /// Switches haptics off and saves the choice (kept in memory when the save fails).
     void DisableHaptic() override;
     /// Plays the pulse when vibrating is allowed and the last pulse of the same kind was at least
     /// the minimum delay ago (kinds do not limit each other). Throws std::invalid_argument for a

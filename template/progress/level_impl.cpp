@@ -1,8 +1,8 @@
 #include "template/progress/level_impl.h"
 
 #include "base-kit/Utils/precondition.h"
-#include "template/progress/counter_store.h"
 #include "template/progress/int32_arithmetic.h"
+#include "template/progress/saved_value.h"
 
 namespace Talvo::PrototypeTemplate {
 
@@ -46,7 +46,7 @@ void LevelImpl::SetLevel(std::int32_t level) {
 }
 
 void LevelImpl::LevelUp() {
-    SetLevel(detail::WrappingAdd(_level, 1));
+    SetLevel(detail::SaturatingAdd(_level, 1));
 }
 
 void LevelImpl::SetProgression(float progression, float absoluteProgression) {

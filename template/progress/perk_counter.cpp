@@ -1,8 +1,8 @@
 #include "template/progress/perk_counter.h"
 
 #include "base-kit/Utils/precondition.h"
-#include "template/progress/counter_store.h"
 #include "template/progress/int32_arithmetic.h"
+#include "template/progress/saved_value.h"
 
 #include <stdexcept>
 
@@ -22,17 +22,15 @@ float PerkCounter::Value() const {
 }
 
 std::int32_t PerkCounter::Cost() const {
-    return WrappingAdd(BaseCost(), WrappingMultiply(_level, CostPerLevel()));
+    return SaturatingAdd(BaseCost(), SaturatingMultiply(_level, CostPerLevel()));
 }
 
 void PerkCounter::Init(IDataManager* dataManager) {
     _dataManager = dataManager;
     const std::string key = LevelKey();
-    if (_dataManager == nullptr || !_dataManager->HasData(key)) {
-        SetLevel(0);
-    } else {
-        SetLevel(pulley::ConvertToInt32(_dataManager->GetData(key)));
-    }
+    // A negative saved level would make SetLevel refuse it on every start: it is damage.
+    SetAsideSavedIntBelow(_dataManager, key, 0, "a perk level");
+    SetLevel(ReadStoredInt(_dataManager, key));
 }
 
 void PerkCounter::SetLevel(std::int32_t level) {
@@ -48,7 +46,7 @@ void PerkCounter::SetLevel(std::int32_t level) {
 }
 
 void PerkCounter::LevelUp() {
-    SetLevel(WrappingAdd(_level, 1));
+    SetLevel(SaturatingAdd(_level, 1));
 }
 
 void PerkCounter::Reset() {

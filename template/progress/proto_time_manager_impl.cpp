@@ -1,6 +1,7 @@
 #include "template/progress/proto_time_manager_impl.h"
 
 #include "base-kit/Utils/precondition.h"
+#include "template/progress/saved_value.h"
 
 namespace Talvo::PrototypeTemplate {
 
@@ -45,12 +46,10 @@ void ProtoTimeManagerImpl::IncrementTimers() {
     }
 }
 
-float ProtoTimeManagerImpl::GetSavedData(std::string_view key) const {
-    const std::string name(key);
-    if (!_eventKitDataManager->HasData(name)) {
-        return 0.0f;
-    }
-    return pulley::ConvertToFloat32(_eventKitDataManager->GetData(name));
+float ProtoTimeManagerImpl::GetSavedData(std::string_view key) {
+    return detail::ReadSavedValue(_eventKitDataManager.get(), std::string(key),
+                                  pulley::ConvertToFloat32)
+        .value_or(0.0f);
 }
 
 void ProtoTimeManagerImpl::Save() {

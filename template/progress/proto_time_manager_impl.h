@@ -26,9 +26,9 @@ public:
     static constexpr std::string_view TotalAppTimeKey = "total_app_time";
     static constexpr std::string_view TotalPlayedTimeKey = "total_played_time";
 
-    /// Opens its store, reads both totals (0 when absent) and starts the counting routine on
-    /// `host`, which must not be null ("Object is null") and must be active to run it. A saved
-    /// total that is not a number throws pulley::StoreConversionError.
+    /// Opens its store, reads both totals (0 when absent, or when the saved value is not a
+    /// number: the store sets it aside) and starts the counting routine on `host`, which must
+    /// not be null ("Object is null") and must be active to run it.
     ProtoTimeManagerImpl(pulley::Component* host, pulley::PersistentDataFolder folder);
     /// Stops the counting routine.
     ~ProtoTimeManagerImpl() override;
@@ -40,8 +40,8 @@ public:
     float LevelTime() const override { return _levelTime; }
     /// App time accrues from the next frame on. Nothing is saved.
     void StartTrackingAppTime() override;
-    /// Level time restarts at 0 and accrues; both totals are saved (pulley::FileError
-    /// propagates).
+    /// Level time restarts at 0 and accrues; both totals are saved (a save that fails leaves
+    /// them in memory, see DataManagerImpl).
     void StartTrackingLevelTime() override;
     /// Level time stops and keeps its value; both totals are saved.
     void StopTrackingLevelTime() override;
@@ -53,7 +53,7 @@ public:
 private:
     pulley::Routine IncrementTimerRoutine();
     void IncrementTimers();
-    float GetSavedData(std::string_view key) const;
+    float GetSavedData(std::string_view key);
     void Save();
 
     std::unique_ptr<DataManagerImpl> _eventKitDataManager;

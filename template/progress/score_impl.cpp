@@ -1,8 +1,8 @@
 #include "template/progress/score_impl.h"
 
 #include "base-kit/Utils/precondition.h"
-#include "template/progress/counter_store.h"
 #include "template/progress/int32_arithmetic.h"
+#include "template/progress/saved_value.h"
 
 namespace Talvo::PrototypeTemplate {
 
@@ -59,7 +59,7 @@ void ScoreImpl::SetHighscore(std::int32_t score) {
 }
 
 void ScoreImpl::IncreaseScore(std::int32_t scoreGain) {
-    SetScore(detail::WrappingAdd(_score, scoreGain));
+    SetScore(detail::SaturatingAdd(_score, scoreGain));
 }
 
 void ScoreImpl::ResetScore() {

@@ -2,12 +2,13 @@
 
 #include "base-kit/Utils/precondition.h"
 #include "engine/ui/rect_transform.h"
-#include "template/progress/int32_arithmetic.h"
 #include "template/progress/level.h"
 #include "template/ui/display_ui.h"
 #include "template/ui/progress_bar_ui.h"
 
 #include <fmt/format.h>
+
+#include <cstdint>
 
 namespace Talvo::PrototypeTemplate {
 
@@ -39,10 +40,11 @@ void LevelProgressUI::Init(ILevel* level) {
 }
 
 void LevelProgressUI::SetTexts() {
-    // The numbers wrap like the counter's own 32-bit arithmetic instead of overflowing.
-    const std::int32_t level = _level->Level();
-    _currentLevelText->SetDisplay(fmt::format("{0}", detail::WrappingAdd(level, 1)));
-    _nextLevelText->SetDisplay(fmt::format("{0}", detail::WrappingAdd(level, 2)));
+    // In 64 bits: the counter stops at the top of the 32-bit range, and the player's numbers
+    // above it are still the next ones, not negative.
+    const std::int64_t level = _level->Level();
+    _currentLevelText->SetDisplay(fmt::format("{0}", level + 1));
+    _nextLevelText->SetDisplay(fmt::format("{0}", level + 2));
     _progressBar->SetProgessionRaw(_level->Progression());
 }
 

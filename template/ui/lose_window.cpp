@@ -9,7 +9,8 @@ namespace Talvo::PrototypeTemplate {
 void LoseWindow::Describe(pulley::FieldTable<LoseWindow>& fields) {
     fields.Inherit<WindowImpl>()
         .Field("_loseRect", &LoseWindow::_loseRect)
-        .Field("_retryButton", &LoseWindow::_retryButton);
+        .Field("_retryButton", &LoseWindow::_retryButton)
+        .Field("_result", &LoseWindow::_result);
 }
 
 void LoseWindow::Init() {
@@ -20,6 +21,12 @@ void LoseWindow::Init() {
 
 void LoseWindow::NextLevel() {
     Close();
+}
+
+void LoseWindow::ShowResult(LoseResultUI::Cause cause, int delivered, int needed) {
+    if (LoseResultUI* result = _result.Get()) {
+        result->Show(cause, delivered, needed);
+    }
 }
 
 void LoseWindow::OpenInternal() {

@@ -5,10 +5,14 @@
 // when the button's tween completes. A closing started during the opening kills the opening's
 // tweens (no Opened follows) and starts from wherever the panel is.
 //
+// What the window says of the level (ShowResult, before it opens) is its result panel's: what
+// ended it and how many were delivered of how many needed (lose_result_ui.h).
+//
 // Authored fields: those of WindowImpl, "_loseRect" (the panel's RectTransform), "_retryButton"
-// (ButtonUI). Needs a TweenServer in the world.
+// (ButtonUI), "_result" (LoseResultUI, optional). Needs a TweenServer in the world.
 #pragma once
 
+#include "template/ui/lose_result_ui.h"
 #include "template/ui/window_impl.h"
 
 namespace pulley {
@@ -28,6 +32,8 @@ public:
     void Init();
     /// The button's action: Close().
     void NextLevel();
+    /// Hands the level's result to the result panel, if there is one.
+    void ShowResult(LoseResultUI::Cause cause, int delivered, int needed);
 
 protected:
     void OpenInternal() override;
@@ -36,6 +42,7 @@ protected:
 private:
     pulley::Ref<pulley::RectTransform> _loseRect;
     pulley::Ref<ButtonUI> _retryButton;
+    pulley::Ref<LoseResultUI> _result;
 };
 
 } // namespace Talvo::PrototypeTemplate

@@ -5,14 +5,18 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween_server.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_layout.h"
+#include "template/ui/star_mark_layout.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Talvo::PrototypeTemplate {
@@ -98,6 +102,35 @@ void ProgressBarUI::SetStars(float maxValue, float slider1, float slider2, float
     for (const auto& star : _stars) {
         star->SetColor(pulley::Color(1.0f));
         star->CrossFadeColor(_starDisabled, kStarResetSeconds, true, true);
+    }
+    SpreadStars();
+}
+
+void ProgressBarUI::SpreadStars() {
+    const pulley::Canvas* canvas = pulley::FindRootCanvas(_rect->GetTransform());
+    if (canvas == nullptr) {
+        return;
+    }
+    // Canvas units do not depend on the screen for a bar that is not stretched; the canvas's own
+    // reference size stands in for it.
+    const pulley::Vector2 screen = canvas->ReferenceResolution();
+    const float barWidth = _rect->LocalRect(screen).size.x;
+    std::vector<float> marks;
+    std::vector<pulley::RectTransform*> rects;
+    float widest = 0.0f;
+    for (std::size_t i = 0; i < _starSliders.size() && i < _stars.size(); ++i) {
+        pulley::RectTransform* rect = _stars[i]->GetRectTransform();
+        if (rect == nullptr) {
+            return;
+        }
+        marks.push_back(_starSliders[i]->NormalizedValue() * barWidth);
+        rects.push_back(rect);
+        widest = std::max(widest, rect->LocalRect(screen).size.x);
+    }
+    const std::vector<float> centres =
+        SpreadApart(marks, widest + kStarGap, widest * 0.5f, barWidth - widest * 0.5f);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        rects[i]->SetAnchoredPositionX(centres[i] - marks[i]);
     }
 }
 

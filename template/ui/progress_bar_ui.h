@@ -9,6 +9,10 @@
 // every SetProgression restarts the lighting animation of every star whose mark has been passed
 // (strictly), and an earlier animation on the same star runs on to its own end.
 //
+// The stars are drawn over their marks' handles; where two marks lie closer than a star is wide
+// (plus kStarGap), SetStars moves the stars' anchored x apart as little as that needs, keeping
+// the row on the bar (star_mark_layout.h), so a star never hides another.
+//
 // Lighting animation (a routine on this component, one step per frame): a 0.5 s unscaled colour
 // cross-fade to _starEnable, then for elapsed scaled time t from 0 while t < 1 s: local rotation
 // (0, 0, _starRotationCurve(t)) degrees and uniform local scale _starSizeCurve(t). The curves'
@@ -48,6 +52,8 @@ public:
     /// Seconds of a star's colour fade and of its pop.
     static constexpr float kStarFadeSeconds = 0.5f;
     static constexpr float kStarPopSeconds = 1.0f;
+    /// Canvas units kept clear between two stars.
+    static constexpr float kStarGap = 8.0f;
 
     static void Describe(pulley::FieldTable<ProgressBarUI>& fields);
 
@@ -64,7 +70,8 @@ public:
     void SetProgression(float progression, float absoluteProgression);
     /// Sets every slider's maximum to `maxValue`, then the three marks (each logged to the debug
     /// log first; the sliders clamp them), then unlights every star: white at once, fading to
-    /// _starDisabled over 0.1 s of unscaled time. Throws std::out_of_range with fewer than three
+    /// _starDisabled over 0.1 s of unscaled time; the stars are spread apart where their marks
+    /// crowd them (see the header comment). Throws std::out_of_range with fewer than three
     /// sliders.
     void SetStars(float maxValue, float slider1, float slider2, float slider3);
 
@@ -73,6 +80,7 @@ public:
 
 private:
     pulley::Routine EnableStar(pulley::Ref<pulley::Image> star);
+    void SpreadStars();
     void SetFills(float progression);
     std::vector<pulley::Image*> FillImages() const;
 

@@ -7,12 +7,14 @@
 #include "template/ui/display_ui.h"
 #include "template/ui/level_progress_ui.h"
 #include "template/ui/level_window.h"
+#include "template/ui/lose_result_ui.h"
 #include "template/ui/lose_window.h"
 #include "template/ui/progress_bar_ui.h"
 #include "template/ui/tuto_joystick_ui.h"
 #include "template/ui/tuto_swerve_ui.h"
 #include "template/ui/tuto_trail_ui.h"
 #include "template/ui/tuto_window.h"
+#include "template/ui/win_result_ui.h"
 #include "template/ui/win_window.h"
 
 namespace Talvo::PrototypeTemplate {
@@ -31,6 +33,8 @@ void RegisterTemplateUiComponents(pulley::ComponentRegistry& registry) {
     registry.Register<TutoJoystickUI>("TutoJoystickUI");
     registry.Register<TutoSwerveUI>("TutoSwerveUI");
     registry.Register<TutoTrailUI>("TutoTrailUI");
+    registry.Register<WinResultUI>("WinResultUI");
+    registry.Register<LoseResultUI>("LoseResultUI");
 }
 
 } // namespace Talvo::PrototypeTemplate

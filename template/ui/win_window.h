@@ -5,8 +5,11 @@
 // when the button's tween completes. A closing started during the opening kills the opening's
 // tweens (no Opened follows) and starts from wherever the panel is.
 //
+// What the window says of the level (ShowResult, before it opens) is its result panel's: the
+// stars earned and the diamonds gained (win_result_ui.h).
+//
 // Authored fields: those of WindowImpl, "_winRect" (the panel's RectTransform), "_nextButton"
-// (ButtonUI). Needs a TweenServer in the world.
+// (ButtonUI), "_result" (WinResultUI, optional). Needs a TweenServer in the world.
 #pragma once
 
 #include "template/ui/window_impl.h"
@@ -18,6 +21,7 @@ class RectTransform;
 namespace Talvo::PrototypeTemplate {
 
 class ButtonUI;
+class WinResultUI;
 
 class WinWindow : public WindowImpl {
 public:
@@ -28,6 +32,8 @@ public:
     void Init();
     /// The button's action: Close().
     void NextLevel();
+    /// Hands the level's result to the result panel, if there is one.
+    void ShowResult(int stars, int diamonds);
 
 protected:
     void OpenInternal() override;
@@ -36,6 +42,7 @@ protected:
 private:
     pulley::Ref<pulley::RectTransform> _winRect;
     pulley::Ref<ButtonUI> _nextButton;
+    pulley::Ref<WinResultUI> _result;
 };
 
 } // namespace Talvo::PrototypeTemplate

@@ -14,9 +14,16 @@ TEST(DecideBatchOutcome, KeepsWhatMayStillArriveAndDropsWhatTheServerRefused) {
         BatchOutcome outcome;
     } cases[] = {
         {RequestErrorStatus::None, 200, BatchOutcome::Delivered},
+        {RequestErrorStatus::None, 204, BatchOutcome::Delivered},
+        {RequestErrorStatus::None, 302, BatchOutcome::Requeued},
         {RequestErrorStatus::HttpError, 400, BatchOutcome::Dropped},
         {RequestErrorStatus::HttpError, 404, BatchOutcome::Dropped},
         {RequestErrorStatus::HttpError, 499, BatchOutcome::Dropped},
+        {RequestErrorStatus::HttpError, 408, BatchOutcome::Requeued},
+        {RequestErrorStatus::HttpError, 429, BatchOutcome::Requeued},
+        {RequestErrorStatus::HttpError, 301, BatchOutcome::Requeued},
+        {RequestErrorStatus::HttpError, 302, BatchOutcome::Requeued},
+        {RequestErrorStatus::HttpError, 307, BatchOutcome::Requeued},
         {RequestErrorStatus::HttpError, 500, BatchOutcome::Requeued},
         {RequestErrorStatus::HttpError, 503, BatchOutcome::Requeued},
         {RequestErrorStatus::NetWorkError, 0, BatchOutcome::Requeued},

@@ -2,6 +2,7 @@
 #include "engine/core/nrbf_writer.h"
 #include "event-kit/event_file.h"
 #include "tests/event-kit/event_file_samples.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,9 @@ TEST(EventFile, ReadsWhatTheRuntimeMayAlsoWrite) {
         f = {};
         f.outOfOrder = true;
         c.emplace_back("objects out of breadth-first order", f);
+        f = {};
+        f.extra = [](NrbfWriter& w) { w.WriteBinaryLibrary(4, kLibrary); };
+        c.emplace_back("a second library record", f);
         return c;
     }();
     for (const auto& [why, foreign] : cases) {
@@ -297,17 +301,31 @@ TEST(EventFile, ARootThatIsNoListIsATypeMismatch) {
 TEST(EventFile, ClaimsOfHugeCountsAllocateNothing) {
     // _size 2^31 - 1 over an array of that length: one event, then one run of nulls. Refused
     // (an empty slot within the count) without reserving room for the claimed events, which
-    // would take 48 GiB.
+    // would take 48 GiB: what the decoder asks of the heap stays in proportion to the bytes.
+    if (!pulley::testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "allocations are counted only in the sanitized test configuration";
+    }
     Foreign f;
     f.size = 0x7FFFFFFF;
     f.itemsLength = 0x7FFFFFFF;
-    try {
-        EventFile::Decode(f.Write());
-        FAIL();
-    } catch (const NrbfFormatError& error) {
-        EXPECT_STREQ(error.what(),
-                     "event file: slot 1 of the list is empty but within its count 2147483647");
+    const std::string bytes = f.Write();
+    std::string message;
+    std::size_t largest = 0;
+    std::size_t total = 0;
+    {
+        pulley::testing::AllocationCounter counter;
+        try {
+            EventFile::Decode(bytes);
+        } catch (const NrbfFormatError& error) {
+            message = error.what();
+        }
+        largest = counter.LargestAllocationBytes();
+        total = counter.AllocatedBytes();
     }
+    EXPECT_EQ(message, "event file: slot 1 of the list is empty but within its count 2147483647");
+    EXPECT_LE(largest, 16 * bytes.size())
+        << "the largest allocation, for " << bytes.size() << " bytes of input";
+    EXPECT_LE(total, 64 * bytes.size()) << "all allocations together";
 }
 
 } // namespace

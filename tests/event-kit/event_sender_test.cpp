@@ -1,4 +1,5 @@
 #include "base-kit/Utils/precondition.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "event-kit/advertising_id_utils.h"
 #include "event-kit/event_file.h"
@@ -11,7 +12,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -30,7 +34,9 @@ const std::string kFile = "/data/event-storage-path-4.dat";
 const auto kUtc =
     std::chrono::system_clock::time_point(std::chrono::microseconds(1700000000123900));
 
-struct EventSenderTest : ::testing::Test {
+// A sender on a loopback server, with the world it runs in (EventSenderTest, or one per case of
+// a table).
+struct SenderRig {
     KitWorld kit;
     LoopbackHttpServer server;
     std::shared_ptr<testing::FakeDevice> device = std::make_shared<testing::FakeDevice>();
@@ -39,11 +45,13 @@ struct EventSenderTest : ::testing::Test {
     std::unique_ptr<EventSender> sender;
     pulley::ScopedLogCapture log;
 
-    EventSenderTest() {
+    SenderRig() {
         AdvertisingIdUtils::ClearCache();
         kit.advertising->SetAnswers(false); // the advertising id has tests of its own
     }
-    ~EventSenderTest() override { AdvertisingIdUtils::ClearCache(); }
+    ~SenderRig() { AdvertisingIdUtils::ClearCache(); }
+    SenderRig(const SenderRig&) = delete;
+    SenderRig& operator=(const SenderRig&) = delete;
 
     std::unique_ptr<EventSender> Make() {
         EventSenderPlatform platform(kit.folder);
@@ -79,7 +87,17 @@ struct EventSenderTest : ::testing::Test {
         return batches;
     }
     std::vector<Event> Stored() { return EventFile::Decode(kit.files.ReadFile(kFile)); }
+    /// The "value" of each event in the event file, oldest first.
+    std::vector<std::string> StoredValues() {
+        std::vector<std::string> values;
+        for (const Event& event : Stored()) {
+            values.push_back(event.Find("value")->AsString());
+        }
+        return values;
+    }
 };
+
+struct EventSenderTest : ::testing::Test, SenderRig {};
 
 TEST_F(EventSenderTest, EnrichesAnEventAndPostsItInOneBatch) {
     // The coordinator's way: initialise once, then send a type and a JSON text value.
@@ -145,7 +163,7 @@ TEST_F(EventSenderTest, AnOfflineEventIsStoredAtOnceAndLeavesAfterTheNextOnlineO
     UntilIdle();
     EXPECT_EQ(Batches(), (std::vector<std::vector<std::string>>{{"online/2", "offline/1"}}))
         << "the in-memory events first, then the stored ones";
-    EXPECT_TRUE(Stored().empty()) << "the file is emptied when the batch leaves";
+    EXPECT_TRUE(Stored().empty()) << "the file is emptied when the batch is delivered";
 }
 
 TEST_F(EventSenderTest, ThePersistedQueueKeepsTheNewestThreeHundred) {
@@ -168,7 +186,8 @@ TEST_F(EventSenderTest, WhenTheNetworkDropsBeforeTheJobTheEventWaitsInMemory) {
     kit.step.Frames(20);
     EXPECT_FALSE(Posted());
     EXPECT_EQ(sender->PendingEvents().size(), 1u);
-    EXPECT_FALSE(kit.files.Exists(kFile)) << "not persisted";
+    EXPECT_TRUE(sender->PersistedEvents().empty()) << "not moved to the persisted queue";
+    EXPECT_EQ(Stored().size(), 1u) << "but in the file since it was handed over";
     kit.net->SetReachable(true);
     sender->SendEvent("second", "2");
     UntilIdle();
@@ -227,7 +246,7 @@ TEST_F(EventSenderTest, InterceptorsAddTheirFieldsOnceEachInOrder) {
     sender->AddInterceptor(std::make_shared<PutField>("two"));
     sender->AddInterceptor(first); // ignored
     sender->SendEvent("t", "v");
-    const EventFields& fields = sender->PendingEvents()[0].Fields();
+    const EventFields fields = sender->PendingEvents()[0].Fields();
     ASSERT_EQ(fields.size(), 10u);
     EXPECT_EQ(fields[8].first, "one");
     EXPECT_EQ(fields[9].first, "two");
@@ -267,15 +286,44 @@ TEST_F(EventSenderTest, StoredEventsOfAnEarlierRunLeaveWithTheFirstOnlineBatch) 
     EXPECT_EQ(Batches(), (std::vector<std::vector<std::string>>{{"new/3", "old/1", "old/2"}}));
 }
 
-TEST_F(EventSenderTest, AnUnwritableFileFailsTheSendAndKeepsTheEventInMemory) {
-    Init();
-    kit.net->SetReachable(false);
-    kit.files.SetFull(true);
-    EXPECT_THROW(sender->SendEvent("e", "1"), pulley::FileError);
-    EXPECT_EQ(sender->PersistedEvents().size(), 1u);
-    kit.files.SetFull(false);
-    sender->SendEvent("e", "2");
-    EXPECT_EQ(Stored().size(), 2u) << "the next write takes both";
+TEST(EventSenderFileFaults, AnUnwritableFileKeepsTheEventsInMemoryWithOneWarning) {
+    // The start-up event of an offline run, then more: nothing throws, one warning names the
+    // file, and once the fault is gone the next write takes every event.
+    const std::string temporary = pulley::TemporaryPathFor(kFile).string();
+    const struct {
+        const char* what;
+        std::function<void(pulley::MemoryFileSystem&, bool)> fault;
+    } cases[] = {
+        {"a full disk", [](pulley::MemoryFileSystem& files, bool on) { files.SetFull(on); }},
+        {"a folder in the way of the temporary file",
+         [&](pulley::MemoryFileSystem& files, bool on) {
+             if (on) {
+                 files.CreateDirectories(temporary);
+                 files.OpenForWrite(temporary + "/keeps-it-in-place")->Close();
+             } else {
+                 files.Remove(temporary + "/keeps-it-in-place");
+                 files.Remove(temporary);
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SenderRig t;
+        t.kit.net->SetReachable(false);
+        t.Init(); // the installation id file is another store's concern: written before the fault
+        c.fault(t.kit.files, true);
+        t.log.Clear();
+        ASSERT_NO_THROW(t.sender->SendEvent("application_start", "1")) << c.what;
+        ASSERT_NO_THROW(t.sender->SendEvent("start_level", "2")) << c.what;
+        EXPECT_EQ(t.sender->PersistedEvents().size(), 2u) << c.what << ": kept in memory";
+        EXPECT_EQ(t.log.Count(pulley::LogLevel::Warning), 1u) << c.what << ": one warning";
+        EXPECT_TRUE(t.log.Contains(pulley::LogLevel::Warning, kFile + " cannot be written"))
+            << c.what;
+        EXPECT_FALSE(t.kit.files.Exists(kFile)) << c.what;
+        c.fault(t.kit.files, false);
+        t.sender->SendEvent("end_level", "3");
+        EXPECT_EQ(t.Stored().size(), 3u) << c.what << ": the next write takes them all";
+        EXPECT_EQ(t.log.Count(pulley::LogLevel::Warning), 1u) << c.what;
+    }
 }
 
 TEST_F(EventSenderTest, StartsTheAttributionSdkWithTheKeyAndTheInstallationId) {
@@ -375,9 +423,9 @@ TEST_F(EventSenderTest, NoAdvertisingIdentifierMeansNoEventAndNoCache) {
 
 // ---- what becomes of a batch ---------------------------------------------------------------
 
-TEST_F(EventSenderTest, AFailedBatchGoesBackToTheFrontOfThePersistedQueue) {
-    // 503 for the 30 s of retries: TimeOut; the batch is stored in its own order, before the
-    // events persisted meanwhile.
+TEST_F(EventSenderTest, AFailedBatchGoesBackAheadOfTheEventsPersistedSince) {
+    // 503 for the 30 s of retries: TimeOut; the batch's events go back in the order they were
+    // sent, before the event persisted meanwhile.
     server.SetHandler(
         [](const RecordedRequest&) { return CannedResponse::With(503, "Service Unavailable"); });
     Init();
@@ -388,7 +436,8 @@ TEST_F(EventSenderTest, AFailedBatchGoesBackToTheFrontOfThePersistedQueue) {
     sender->SendEvent("c", "3"); // persisted while the batch is out
     kit.net->SetReachable(true);
     UntilIdle();
-    EXPECT_TRUE(log.Contains(pulley::LogLevel::Warning, "not delivered (TimeOut)"));
+    EXPECT_TRUE(log.Contains(pulley::LogLevel::Warning,
+                             "not delivered to " + server.Url("/ev") + " (TimeOut"));
     const std::vector<Event> stored = Stored();
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[0].Find("event_type")->AsString(), "a");
@@ -409,7 +458,7 @@ TEST_F(EventSenderTest, EveryEventArrivesAfterRefusedConnectionsAnd503s) {
     // Nothing listens: the connection is refused (NetWorkError, no retry), the batch kept.
     sender->SendEvent("a", "1");
     UntilIdle();
-    EXPECT_TRUE(log.Contains(pulley::LogLevel::Warning, "not delivered (NetWorkError)"));
+    EXPECT_TRUE(log.Contains(pulley::LogLevel::Warning, "(NetWorkError: "));
     ASSERT_EQ(sender->PersistedEvents().size(), 1u);
 
     // A server comes up on that port, first answering 503, then 200.
@@ -443,15 +492,15 @@ TEST_F(EventSenderTest, EveryEventArrivesAfterRefusedConnectionsAnd503s) {
     for (std::size_t i = 0; i + 1 < received.size(); ++i) {
         EXPECT_EQ(received[i].first, 503);
     }
-    // The delivered batch: the new online event, then the kept ones oldest first ([b, a] went
-    // back as one batch, in its order).
+    // The delivered batch: the new online event, then the kept ones oldest first ([b, a] was
+    // posted in body order and went back in the order the events were sent).
     EXPECT_EQ(received.back().first, 200);
     std::vector<std::string> delivered;
     const nlohmann::ordered_json body = nlohmann::ordered_json::parse(received.back().second);
     for (const auto& event : body["events"]) {
         delivered.push_back(event["event_type"].get<std::string>());
     }
-    EXPECT_EQ(delivered, (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(delivered, (std::vector<std::string>{"c", "a", "b"}));
 }
 
 TEST_F(EventSenderTest, ABatchRefusedWithA4xxIsDropped) {
@@ -462,7 +511,7 @@ TEST_F(EventSenderTest, ABatchRefusedWithA4xxIsDropped) {
     UntilIdle();
     EXPECT_EQ(server.RequestCount(), 1u) << "no retry";
     EXPECT_TRUE(sender->PersistedEvents().empty());
-    EXPECT_FALSE(kit.files.Exists(kFile));
+    EXPECT_TRUE(Stored().empty()) << "gone from the file too";
     EXPECT_TRUE(log.Contains(pulley::LogLevel::Warning, "refused (HTTP/1.1 400 Bad Request)"));
 }
 
@@ -484,9 +533,209 @@ TEST_F(EventSenderTest, TheRequeuedQueueKeepsTheThreeHundredBound) {
     UntilIdle();                     // unreachable network: NoInternetConnection, requeued
     const std::vector<Event> stored = Stored();
     ASSERT_EQ(stored.size(), 300u);
-    // [x a, x b, stored 0..298, later c] is 302 events: the two oldest (x a, x b) are dropped.
-    EXPECT_EQ(stored.front().Find("value")->AsString(), "0");
+    // In the order they were sent, [stored 0..298, x a, x b, later c] is 302 events: the two
+    // oldest (stored 0 and 1) are dropped.
+    EXPECT_EQ(stored.front().Find("value")->AsString(), "2");
+    EXPECT_EQ(stored[296].Find("value")->AsString(), "298");
+    EXPECT_EQ(stored[297].Find("value")->AsString(), "a");
+    EXPECT_EQ(stored[298].Find("value")->AsString(), "b");
     EXPECT_EQ(stored.back().Find("value")->AsString(), "c");
+    EXPECT_EQ(sender->PersistedEvents(), stored);
+}
+
+// ---- what the event file holds while batches are out ------------------------------------
+
+/// Answers 200, except that a body holding `held` waits until Release (or the server stops).
+struct HeldAnswers {
+    std::string held;
+    std::atomic<bool> released{false};
+
+    LoopbackHttpServer::Handler Handler() {
+        return [this](const RecordedRequest& request) {
+            if (!held.empty() && request.body.find(held) != std::string::npos) {
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!released && std::chrono::steady_clock::now() < limit) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            }
+            return CannedResponse::With(200, "OK");
+        };
+    }
+};
+
+TEST_F(EventSenderTest, ABatchStaysInTheFileUntilItIsAnswered) {
+    HeldAnswers answers{"\"first\""};
+    server.SetHandler(answers.Handler());
+    Init();
+    sender->SendEvent("first", "1");
+    EXPECT_EQ(StoredValues(), std::vector<std::string>{"1"}) << "in the file before any post";
+    EXPECT_TRUE(sender->PersistedEvents().empty()) << "but not in the persisted queue";
+    kit.step.Frames(16);
+    ASSERT_TRUE(server.WaitForRequests(1, 10.0));
+    kit.step.Frames(5);
+    EXPECT_EQ(StoredValues(), std::vector<std::string>{"1"}) << "unanswered: still in the file";
+    answers.released = true;
+    UntilIdle();
+    EXPECT_TRUE(Stored().empty()) << "a 2xx removes it";
+}
+
+TEST_F(EventSenderTest, ASendJobWhileABatchIsInFlightLeavesThatBatchAlone) {
+    HeldAnswers answers{"\"first\""};
+    server.SetHandler(answers.Handler());
+    Init();
+    sender->SendEvent("first", "1");
+    kit.step.Frames(16);
+    ASSERT_TRUE(server.WaitForRequests(1, 10.0));
+    kit.net->SetReachable(false);
+    sender->SendEvent("offline", "2");
+    kit.net->SetReachable(true);
+    sender->SendEvent("second", "3");
+    EXPECT_EQ(StoredValues(), (std::vector<std::string>{"1", "2", "3"}));
+    ASSERT_TRUE(kit.StepUntil([&] { return server.RequestCount() == 2; }));
+    ASSERT_TRUE(kit.StepUntil([&] { return sender->PostsInFlight() == 1; }));
+    EXPECT_EQ(Batches()[1], (std::vector<std::string>{"second/3", "offline/2"}))
+        << "the in-flight event is not taken again";
+    EXPECT_EQ(StoredValues(), std::vector<std::string>{"1"}) << "the second batch was delivered";
+    answers.released = true;
+    UntilIdle();
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(server.RequestCount(), 2u) << "each event posted once";
+}
+
+TEST_F(EventSenderTest, OverlappingFailedBatchesGoBackInTheOrderTheEventsWereSent) {
+    // Batch 1 [a] gets no answer (a time-out at 30 s); batch 2 [b, c] (c stored offline before
+    // b was sent) loses its connection at once. However they fail, the file keeps a, c, b.
+    std::atomic<bool> failing{true};
+    server.SetHandler([&](const RecordedRequest& request) {
+        if (!failing) {
+            return CannedResponse::With(200, "OK");
+        }
+        if (request.body.find("\"a\"") != std::string::npos) {
+            return testing::Hang();
+        }
+        CannedResponse drop;
+        drop.drop = true;
+        return drop;
+    });
+    Init();
+    sender->SendEvent("a", "a");
+    kit.step.Frames(16);
+    ASSERT_TRUE(server.WaitForRequests(1, 10.0));
+    kit.net->SetReachable(false);
+    sender->SendEvent("c", "c");
+    kit.net->SetReachable(true);
+    sender->SendEvent("b", "b");
+    ASSERT_TRUE(kit.StepUntil(
+        [&] { return sender->PostsInFlight() == 1 && !sender->PersistedEvents().empty(); }));
+    EXPECT_EQ(StoredValues(), (std::vector<std::string>{"a", "c", "b"})) << "batch 2 is back";
+    UntilIdle();
+    EXPECT_EQ(StoredValues(), (std::vector<std::string>{"a", "c", "b"})) << "batch 1 is back";
+    EXPECT_EQ(sender->PersistedEvents(), Stored());
+    failing = false;
+    sender->SendEvent("d", "d");
+    UntilIdle();
+    EXPECT_EQ(Batches().back(), (std::vector<std::string>{"d/d", "a/a", "c/c", "b/b"}));
+    EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(EventSenderTest, AnswersThatAreNotADeliveryKeepTheBatchForALaterJob) {
+    // Real servers answering each way once, then 200: the batch is kept (not retried by the
+    // wrapper unless the server failed) and leaves with the next send job.
+    const struct {
+        const char* what;
+        std::function<CannedResponse()> answer;
+        std::size_t posts; // posts of the failing batch
+    } cases[] = {
+        {"a 301",
+         [] {
+             CannedResponse r = CannedResponse::With(301, "Moved Permanently");
+             r.headers.emplace_back("Location", "/elsewhere");
+             return r;
+         },
+         1},
+        {"a 302",
+         [] {
+             CannedResponse r = CannedResponse::With(302, "Found");
+             r.headers.emplace_back("Location", "/elsewhere");
+             return r;
+         },
+         1},
+        {"a 408", [] { return CannedResponse::With(408, "Request Timeout"); }, 1},
+        {"a 429", [] { return CannedResponse::With(429, "Too Many Requests"); }, 1},
+        {"a body past 1 MiB",
+         [] {
+             CannedResponse r = CannedResponse::With(200, "OK");
+             r.endlessBody = true;
+             return r;
+         },
+         1},
+        {"a server that never answers", [] { return testing::Hang(); }, 2},
+    };
+    for (const auto& c : cases) {
+        SenderRig t;
+        std::atomic<bool> failing{true};
+        t.server.SetHandler([&](const RecordedRequest&) {
+            return failing ? c.answer() : CannedResponse::With(200, "OK");
+        });
+        t.Init();
+        t.sender->SendEvent("kept", "1");
+        t.UntilIdle();
+        EXPECT_EQ(t.server.RequestCount(), c.posts) << c.what;
+        EXPECT_EQ(t.sender->PersistedEvents().size(), 1u) << c.what << ": kept";
+        EXPECT_EQ(t.kit.net->InFlightCount(), 0u) << c.what << ": nothing left running";
+        EXPECT_EQ(t.log.Count(pulley::LogLevel::Warning), 1u) << c.what;
+        failing = false;
+        t.sender->SendEvent("next", "2");
+        t.UntilIdle();
+        EXPECT_EQ(t.Batches().back(), (std::vector<std::string>{"next/2", "kept/1"})) << c.what;
+        EXPECT_TRUE(t.Stored().empty()) << c.what;
+        t.server.Stop(); // a hanging connection ends with the server
+    }
+}
+
+TEST_F(EventSenderTest, AnUnreachableEndpointIsWarnedOfOncePerRun) {
+    int port;
+    {
+        LoopbackHttpServer closed;
+        port = closed.Port();
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/ev";
+    sender = Make();
+    sender->Initialize(Provider(), true, true, "key", url, "k", "");
+    for (int i = 0; i < 4; ++i) {
+        sender->SendEvent("e", std::to_string(i));
+        UntilIdle();
+    }
+    EXPECT_EQ(sender->PersistedEvents().size(), 4u);
+    ASSERT_EQ(log.Count(pulley::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(pulley::LogLevel::Warning, "not delivered to " + url));
+    EXPECT_TRUE(log.Contains(pulley::LogLevel::Warning, "kept in the event file for the next run"));
+    const auto quiet = std::count_if(log.Lines().begin(), log.Lines().end(), [](const auto& line) {
+        return line.level == pulley::LogLevel::Info &&
+               line.text.find("was not delivered") != std::string::npos;
+    });
+    EXPECT_EQ(quiet, 3) << "the rest as information lines";
+}
+
+TEST_F(EventSenderTest, TheJournalIsToldOfEachEventOnceTheFileHoldsIt) {
+    std::vector<std::string> journal;
+    EventSenderPlatform platform(kit.folder);
+    platform.attribution = attribution;
+    platform.utcNow = [] { return kUtc; };
+    platform.journal = [&](const Event& event) {
+        const std::vector<Event> stored = Stored();
+        EXPECT_FALSE(stored.empty());
+        if (!stored.empty()) {
+            EXPECT_EQ(stored.back(), event) << "written before the journal hears of it";
+        }
+        journal.push_back(event.Find("value")->AsString());
+    };
+    sender = std::make_unique<EventSender>(kit.host, device, std::move(platform));
+    sender->Initialize(Provider(), true, true, "key", server.Url("/ev"), "k", "");
+    sender->SendEvent("online", "1");
+    kit.net->SetReachable(false);
+    sender->SendEvent("offline", "2");
+    EXPECT_EQ(journal, (std::vector<std::string>{"1", "2"}));
 }
 
 // ---- the drain -----------------------------------------------------------------------------
@@ -518,8 +767,8 @@ TEST_F(EventSenderTest, TheDrainAbortsAPostStillInFlightAfterTenSecondsAndKeepsI
     EXPECT_EQ(kit.net->InFlightCount(), 0u) << "aborted";
     const std::vector<Event> stored = Stored();
     ASSERT_EQ(stored.size(), 2u);
-    EXPECT_EQ(stored[0].Find("event_type")->AsString(), "last") << "in batch order";
-    EXPECT_EQ(stored[1].Find("event_type")->AsString(), "stored");
+    EXPECT_EQ(stored[0].Find("event_type")->AsString(), "stored") << "oldest first";
+    EXPECT_EQ(stored[1].Find("event_type")->AsString(), "last");
     kit.step.Frames(30);
     EXPECT_EQ(Stored().size(), 2u) << "the aborted post's end changes nothing";
 }

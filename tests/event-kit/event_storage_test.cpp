@@ -3,6 +3,9 @@
 #include "engine/core/nrbf_writer.h"
 #include "event-kit/event_file.h"
 #include "event-kit/event_storage.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/nested_records.h"
+#include "tests/support/out_of_memory_reads.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,50 @@ TEST_F(EventStorageTest, ADamagedFileIsMovedAsideAndTheQueueStartsEmpty) {
     }
     storage.SaveEvents(Some(1));
     EXPECT_EQ(storage.GetSavedEvents(), Some(1)) << "the next save starts afresh";
+}
+
+TEST_F(EventStorageTest, AHugeNestedFileIsMovedAsideWithoutTakingMemory) {
+    // 156 KB of nested class records that claim room for 26,000 members each: charged against
+    // the bytes left in the whole file, the claim is refused at the second record. (Charged
+    // against what is left for each record, this file once needed over 2 GB, and the failed
+    // allocation stopped the game's start.)
+    if (!pulley::testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "counting allocations needs the address sanitizer";
+    }
+    const std::string nested = pulley::testing::NestedRecordStream(156'000);
+    Put(nested);
+    std::vector<Event> events;
+    std::size_t allocated = 0;
+    {
+        pulley::testing::AllocationCounter counter;
+        events = storage.GetSavedEvents();
+        allocated = counter.AllocatedBytes();
+    }
+    EXPECT_TRUE(events.empty());
+    EXPECT_LE(allocated, 64 * nested.size()) << "allocated " << allocated << " bytes";
+    EXPECT_EQ(files.ReadFile(kCorrupt), nested) << "kept aside";
+    EXPECT_FALSE(files.Exists(kPath));
+    EXPECT_TRUE(log.Contains(pulley::LogLevel::Error, "truncated stream"));
+}
+
+TEST_F(EventStorageTest, RunningOutOfMemoryWhileLoadingIsDamage) {
+    Put(EventFile::Encode(Some(2)));
+    pulley::testing::OutOfMemoryReads starved(files);
+    EventStorage loading{pulley::PersistentDataFolder(starved, kFolder)};
+    EXPECT_TRUE(loading.GetSavedEvents().empty());
+    EXPECT_EQ(files.ReadFile(kCorrupt), EventFile::Encode(Some(2))) << "kept aside";
+    EXPECT_TRUE(log.Contains(pulley::LogLevel::Error, "out of memory"));
+}
+
+TEST_F(EventStorageTest, ThreeHundredEventsDecodeInMemoryProportionalToTheFile) {
+    if (!pulley::testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "counting allocations needs the address sanitizer";
+    }
+    storage.SaveEvents(Some(300));
+    const std::size_t size = files.ReadFile(kPath).size();
+    pulley::testing::AllocationCounter counter;
+    EXPECT_EQ(storage.GetSavedEvents().size(), 300u);
+    EXPECT_LE(counter.AllocatedBytes(), 64 * size) << "allocated " << counter.AllocatedBytes();
 }
 
 TEST_F(EventStorageTest, AnUnreadableFileIsTreatedAsDamaged) {

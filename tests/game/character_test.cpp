@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/look_at_constraint.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/renderer.h"
 #include "tests/game/game_scene.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,32 @@ TEST_F(CharacterTest, ALaunchAtTheLeftLiftThatTouchesTheCentreLiftGoesHomeOnItsO
     EXPECT_FALSE(character.IsGoingHome());
 }
 
+TEST_F(CharacterTest, ReachingHomeOrALiftFreesThePositionAndKeepsTheFigureUpright) {
+    // "All constraints" go except the rotation locks the template authors: without them a
+    // figure back in the pushing crowd, or in a cabin, tips over and lies in the queue.
+    using pulley::RigidbodyConstraints;
+    const auto rotationLocks = [](const Character& c) {
+        return c.Body()->Constraints() & RigidbodyConstraints::FreezeRotation;
+    };
+    const auto positionFreezes = [](const Character& c) {
+        return c.Body()->Constraints() & RigidbodyConstraints::FreezePosition;
+    };
+    Open(true);
+    Character& home = LaunchAt(0, SideToLaunch::Left, InputMode::Triple);
+    const RigidbodyConstraints authored = rotationLocks(home);
+    ASSERT_NE(authored, RigidbodyConstraints::None) << "the shipped figure is authored upright";
+    pulley::ComponentHooks::TriggerEnter(home, Volume(1)); // the wrong lift: home it goes
+    ASSERT_TRUE(scene.FramesUntil([&] { return InPool(home); }, 80));
+    EXPECT_EQ(positionFreezes(home), RigidbodyConstraints::None);
+    EXPECT_EQ(rotationLocks(home), authored);
+
+    Character& rider = LaunchAt(1, SideToLaunch::Center, InputMode::Triple);
+    pulley::ComponentHooks::TriggerEnter(rider, Volume(1));
+    ASSERT_TRUE(rider.IsInLift());
+    EXPECT_EQ(positionFreezes(rider), RigidbodyConstraints::None);
+    EXPECT_EQ(rotationLocks(rider), authored);
+}
+
 TEST_F(CharacterTest, AFlightLongerThanTwoSecondsGoesHomeAndRejoinsAtOnce) {
     Open(false);
     Character& character = scene.TakeFromPool();
@@ -234,18 +261,45 @@ TEST_F(CharacterTest, ClothesColoursSpreadAroundTheSpawnOrder) {
 }
 
 TEST_F(CharacterTest, WithoutHairsNothingIsSwitchedOn) {
+    // The style is drawn from 0 to the number of hairs inclusive, the number itself meaning bald.
+    // With no hairs listed every draw is bald: the authored hair objects, now outside the list,
+    // stay off. With some listed, each style and baldness all come up, one style at a time,
+    // and the one worn carries the hair colour.
     Open(false);
     Character& character = scene.TakeFromPool();
-    std::vector<pulley::Ref<pulley::GameObject>> hairs = character.Hairs;
-    for (const auto& hair : hairs) {
-        hair->SetActive(false);
-    }
-    character.Hairs.clear();
-    for (int i = 0; i < 10; ++i) {
-        character.SetColors(0.5f);
-    }
-    for (const auto& hair : hairs) {
-        EXPECT_FALSE(hair->ActiveSelf());
+    const std::vector<pulley::Ref<pulley::GameObject>> authored = character.Hairs;
+    ASSERT_EQ(authored.size(), 3u) << "the shipped character has three styles";
+    for (const std::size_t listed : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        SCOPED_TRACE(std::to_string(listed) + " hairs listed");
+        character.Hairs.assign(authored.begin(),
+                               authored.begin() + static_cast<std::ptrdiff_t>(listed));
+        for (const auto& hair : authored) {
+            hair->SetActive(false);
+        }
+        std::vector<int> drawn(listed + 1, 0); // the last counts bald draws
+        for (int i = 0; i < 100; ++i) {
+            character.SetColors(0.5f);
+            std::vector<std::size_t> worn;
+            for (std::size_t h = 0; h < authored.size(); ++h) {
+                if (authored[h]->ActiveSelf()) {
+                    worn.push_back(h);
+                }
+            }
+            ASSERT_LE(worn.size(), 1u) << "at most one style at a time";
+            if (worn.empty()) {
+                ++drawn[listed];
+                continue;
+            }
+            ASSERT_LT(worn[0], listed) << "only a listed hair is switched on";
+            ++drawn[worn[0]];
+            const pulley::Renderer& renderer =
+                *authored[worn[0]]->GetComponentInChildren<pulley::Renderer>(true);
+            EXPECT_EQ(renderer.PropertyBlock(), character.HairBlock());
+        }
+        for (std::size_t k = 0; k <= listed; ++k) {
+            EXPECT_GT(drawn[k], 0)
+                << (k == listed ? "bald" : "style " + std::to_string(k)) << " never drawn";
+        }
     }
 }
 

@@ -5,8 +5,10 @@
 #include "engine/physics/collider.h"
 #include "event-kit/event.h"
 #include "event-kit/event_sender.h"
+#include "game/lift_load_label.h"
 #include "game/rope_view.h"
 #include "game/screen_anchor.h"
+#include "game/world_anchor.h"
 #include "template/coordination/game_coordinator_impl.h"
 #include "template/flow/demo_game_manager.h"
 #include "template/flow/demo_graph.h"
@@ -75,6 +77,8 @@ void RegisterMissingGameTypes(pulley::ComponentRegistry& registry) {
     RegisterIfMissing<Character>(registry, "Character");
     RegisterIfMissing<ScreenAnchor>(registry, "ScreenAnchor");
     RegisterIfMissing<RopeView>(registry, "RopeView");
+    RegisterIfMissing<LiftLoadLabel>(registry, "LiftLoadLabel");
+    RegisterIfMissing<WorldAnchor>(registry, "WorldAnchor");
 }
 
 std::string TestLevelJson(const TestLevel& level) {
@@ -97,8 +101,7 @@ std::string TestLevelJson(const TestLevel& level) {
         "_characterLauncher": "Launcher", "LevelCamera": "LevelCamera", "ScoreLimits": {}}}],
       "children": [
         {{"name": "Physics", "template": "game/physics"}},
-        {{"name": "LevelCamera", "position": [0, 10, -15.5], "rotation": [19, 0, 0],
-          "components": [{{"type": "Camera", "_fieldOfView": 65}}]}},
+        {{"name": "LevelCamera", "template": "game/level_camera"}},
         {{"name": "Scenery", "template": "game/scenery"}},
         {{"name": "Lifts", "children": [{}]}},
         {{"name": "Launcher", "template": "game/launcher", "position": [0, 0, -1],

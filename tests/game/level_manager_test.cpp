@@ -1,9 +1,12 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/render/virtual_camera.h"
+#include "engine/ui/label.h"
 #include "template/flow/demo_camera_manager.h"
 #include "template/flow/demo_graph.h"
+#include "template/flow/demo_ui_manager.h"
 #include "template/progress/currency.h"
+#include "template/ui/lose_window.h"
 #include "tests/game/game_scene.h"
 
 #include <gtest/gtest.h>
@@ -98,8 +101,8 @@ TEST(LevelManager, LevelInHandsItsCameraToTheCameraDirection) {
     EXPECT_FALSE(levelCamera.GetGameObject().ActiveSelf()) << "switched off";
     const pulley::Transform& regular =
         *scene.flow.Root("Cameras").GetTransform().Find("RegularCamera");
-    EXPECT_NEAR(glm::length(regular.Position() - pulley::Vector3(0.0f, 10.0f, -15.5f)), 0.0f,
-                1e-4f);
+    EXPECT_NEAR(glm::length(regular.Position() - levelCamera.Position()), 0.0f, 1e-4f);
+    EXPECT_GT(glm::length(levelCamera.Position()), 1.0f) << "a placed camera, not the origin";
 }
 
 TEST(LevelManager, BringingALiftInClearsItsValidatedFlagWithinTheCall) {
@@ -287,6 +290,34 @@ TEST(LevelManagerPlay, HoldingSendsAStreamAndReleasingSendsTheLiftOff) {
     ASSERT_TRUE(scene.FramesUntil([&] { return scene.Level().Validated > 0; }, 10))
         << "the release cut the door timer: the lift leaves at once";
     EXPECT_EQ(scene.Level().Validated, inside);
+}
+
+TEST(LevelManager, AFallenLiftTellsTheLoseWindowThatItWasOverloaded) {
+    GameScene scene;
+    TestLevel setup = CentreOnly(8, 3);
+    setup.lifts[1].capacity = 3.0f;
+    LevelManager& level = scene.StartWith(setup);
+    LiftManager& lift = scene.Lift(1);
+    ASSERT_TRUE(scene.UntilReady());
+    ASSERT_TRUE(scene.UntilOpen(lift));
+    EXPECT_FALSE(level.AnyLiftFell());
+    scene.AddToLift(lift, 4);
+    EXPECT_TRUE(level.AnyLiftFell()) << "from the overload on";
+    ASSERT_TRUE(scene.FramesUntil(
+        [] {
+            return DemoGraph::DemoUIManager().GetLoseWindow().VisibilityStatus() ==
+                   Talvo::PrototypeTemplate::WindowVisibilityStatus::Opened;
+        },
+        40));
+    pulley::GameObject& interface = scene.flow.Root("Interface");
+    EXPECT_EQ(Talvo::PrototypeTemplate::testing::FlowWorld::Get<pulley::Label>(
+                  interface, "LoseWindow/Panel/Cause")
+                  .Text(),
+              "A LIFT WAS OVERLOADED");
+    EXPECT_EQ(Talvo::PrototypeTemplate::testing::FlowWorld::Get<pulley::Label>(
+                  interface, "LoseWindow/Panel/Count")
+                  .Text(),
+              "0 / 3 DELIVERED");
 }
 
 } // namespace

@@ -247,6 +247,31 @@ TEST_F(LiftManagerTest, TheLossIsReportedAfterTheRopeEndsAndASecond) {
     EXPECT_EQ(scene.Level().Ended(), LevelManager::Outcome::Lost);
 }
 
+TEST(LiftManagerFalls, ASecondLiftFallingInALostLevelReportsNoSecondEnd) {
+    GameScene scene;
+    TestLevel setup;
+    setup.lifts[0].capacity = 4.0f;
+    setup.lifts[1].capacity = 4.0f;
+    setup.lifts[2].enabled = false;
+    setup.crowd = 16;
+    setup.steps = {R"({"LiftLeft": true, "LiftCenter": true})"};
+    scene.StartWith(setup);
+    ASSERT_TRUE(scene.UntilReady());
+    ASSERT_TRUE(scene.UntilOpen(scene.Lift(0)));
+    ASSERT_TRUE(scene.UntilOpen(scene.Lift(1)));
+    scene.AddToLift(scene.Lift(0), 5);
+    ASSERT_TRUE(scene.FramesUntil([&] { return scene.LoseCount() == 1; }, 40));
+    EXPECT_EQ(scene.CoordinatorEvents("end_level"), 1);
+    scene.AddToLift(scene.Lift(1), 5);
+    ASSERT_TRUE(scene.FramesUntil([&] { return scene.Lift(1).CharactersInLift().empty(); }, 40))
+        << "the second lift fell all the way";
+    scene.Frames(8);
+    EXPECT_TRUE(scene.Lift(1).HasFallen());
+    EXPECT_EQ(scene.LoseCount(), 1) << "one loss for the level";
+    EXPECT_EQ(scene.CoordinatorEvents("end_level"), 1) << "one end_level for the level";
+    EXPECT_EQ(scene.Level().Ended(), LevelManager::Outcome::Lost);
+}
+
 TEST_F(LiftManagerTest, WithoutRopeEndsTheFallTriggerComesWithTheOverload) {
     LiftManager& lift = OpenCentre(4.0f, 12, R"("Attachements": [])");
     const pulley::Animator& animator = *lift.GetGameObject().GetComponent<pulley::Animator>();

@@ -6,10 +6,12 @@
 #include "engine/core/files.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/material_library.h"
 #include "tests/game/game_scene.h"
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,6 +114,49 @@ TEST(ShippedLevels, EachCanBeWonWithThreeStarsAndLost) {
         EXPECT_GE(a.most, level.ValidateCount);
         // Lost by an overload, or (steps mode) by releasing before enough are delivered.
         EXPECT_TRUE(a.overload || (!level.UsesLiftConfig() && level.ValidateCount > 0));
+        scene.flow.world.Destroy(root);
+        scene.Frame();
+    }
+}
+
+/// The world-space span along `axis` of a unit box drawn by `renderer`'s transform.
+float DrawnSpan(const pulley::Transform& drawn, int axis) {
+    pulley::Vector3 half(0.0f);
+    half[axis] = 0.5f;
+    return glm::length(drawn.TransformPoint(half) - drawn.TransformPoint(-half));
+}
+
+/// The world-space span along `axis` of a box collider.
+float ColliderSpan(const pulley::BoxCollider& collider, int axis) {
+    const pulley::Transform& t = collider.GetTransform();
+    pulley::Vector3 half(0.0f);
+    half[axis] = collider.Size()[axis] * 0.5f;
+    return glm::length(t.TransformPoint(collider.Center() + half) -
+                       t.TransformPoint(collider.Center() - half));
+}
+
+TEST(ShippedLevels, TheCrowdsBarrierAndPenAreDrawnAsWideAsTheirColliders) {
+    GameScene scene;
+    scene.flow.AddContent("levels");
+    constexpr int kX = 0;
+    constexpr int kZ = 2;
+    for (const std::string& id : LevelIds()) {
+        SCOPED_TRACE(id);
+        pulley::GameObject& root = scene.flow.Build(id);
+        pulley::Transform& barrier = *root.GetTransform().Find("Launcher/Barrier");
+        const auto& front = *barrier.GetGameObject().GetComponent<pulley::BoxCollider>();
+        for (const char* rail : {"Rail", "RailLow"}) {
+            EXPECT_NEAR(DrawnSpan(*barrier.Find(rail), kX), ColliderSpan(front, kX), 1e-3f)
+                << rail << ": the crowd stands as wide as the barrier it sees";
+        }
+        for (const char* side : {"PenL", "PenR"}) {
+            pulley::Transform& pen = *barrier.Find(side);
+            const auto& wall = *pen.GetGameObject().GetComponent<pulley::BoxCollider>();
+            const pulley::Transform& rail = *pen.Find("Rail");
+            EXPECT_NEAR(DrawnSpan(rail, kZ), ColliderSpan(wall, kZ), 1e-3f) << side;
+            const pulley::Vector3 wallCentre = pen.TransformPoint(wall.Center());
+            EXPECT_NEAR(rail.Position().x, wallCentre.x, 1e-3f) << side << " is drawn where it is";
+        }
         scene.flow.world.Destroy(root);
         scene.Frame();
     }

@@ -244,6 +244,17 @@ void LoopbackHttpServer::Serve(int socket) {
             close(socket);
             return;
         }
+        if (response.endlessBody) {
+            std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " +
+                               response.reason + "\r\nConnection: close\r\n\r\n";
+            const std::string block(64 * 1024, 'x');
+            if (SendAll(socket, head)) {
+                while (!_stopping && SendAll(socket, block)) {
+                }
+            }
+            close(socket);
+            return;
+        }
         std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason +
                           "\r\nContent-Length: " + std::to_string(response.body.size()) + "\r\n";
         for (const auto& [name, value] : response.headers) {

@@ -2,8 +2,8 @@
 //
 // It records every request exactly as it arrived (header order and spelling kept, body bytes)
 // and answers through a handler that can return any status, answer slowly, close the connection
-// without answering, or never answer. Each connection is served on its own thread, with
-// keep-alive, so a client's connection reuse works as against a real server.
+// without answering, never answer, or send a body that never ends. Each connection is served on
+// its own thread, with keep-alive, so a client's connection reuse works as against a real server.
 #pragma once
 
 #include <atomic>
@@ -37,6 +37,9 @@ struct CannedResponse {
     bool drop = false;
     /// Keep the connection open and never answer (until the server stops).
     bool hang = false;
+    /// Answer the status and headers, then a body that never ends (no length: bytes until the
+    /// client goes away or the server stops).
+    bool endlessBody = false;
 
     static CannedResponse With(int status, std::string reason, std::string body = "") {
         CannedResponse response;

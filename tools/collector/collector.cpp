@@ -1,5 +1,6 @@
 #include "tools/collector/collector.h"
 
+#include "tools/analytics/event_store.h"
 #include "tools/collector/cors.h"
 
 #include <httplib.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 namespace skyqueue::collector {
 
@@ -18,6 +20,9 @@ struct Collector::Server {
 
 Collector::Collector(CollectorSettings settings)
     : _settings(std::move(settings))
+    , _store(_settings.databaseFile.empty()
+                 ? nullptr
+                 : std::make_unique<analytics::EventStore>(_settings.databaseFile))
     , _server(std::make_unique<Server>()) {
     auto handle = [this](const httplib::Request& request, httplib::Response& response) {
         const std::uint64_t index = _count.fetch_add(1);
@@ -25,10 +30,13 @@ Collector::Collector(CollectorSettings settings)
             static_cast<int>(index) < _settings.failFirst ? _settings.failureStatus : 200;
         std::vector<std::pair<std::string, std::string>> headers(request.headers.begin(),
                                                                  request.headers.end());
-        Record(request.method, request.path, headers, request.body, status);
-        response.status = status;
-        response.set_content(status == 200 ? "{}" : "{\"error\":\"collector was told to fail\"}",
-                             "application/json");
+        const Answer answer = Record(request.method, request.path, headers, request.body, status);
+        if (_settings.answerDelaySeconds > 0.0) {
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(_settings.answerDelaySeconds));
+        }
+        response.status = answer.status;
+        response.set_content(answer.body, "application/json");
     };
     _server->http.Post("/ev", handle);
     _server->http.Post("/ping", handle);
@@ -59,12 +67,33 @@ void Collector::Stop() {
     _server->http.stop();
 }
 
-void Collector::Record(const std::string& method, const std::string& path,
-                       const std::vector<std::pair<std::string, std::string>>& headers,
-                       const std::string& body, int status) {
-    nlohmann::ordered_json line;
-    line["time"] =
+Collector::Answer Collector::Record(const std::string& method, const std::string& path,
+                                    const std::vector<std::pair<std::string, std::string>>& headers,
+                                    const std::string& body, int status) {
+    const double now =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    Answer answer{status, status == 200 ? "{}" : R"({"error":"collector was told to fail"})"};
+
+    std::lock_guard lock(_mutex);
+    std::string storeError;
+    if (_store) {
+        try {
+            const analytics::KeptRequest kept =
+                _store->Keep({now, method, path, headers, body, status});
+            if (kept.status != status) {
+                answer = {kept.status,
+                          nlohmann::json{{"error", kept.error}}.dump(
+                              -1, ' ', false, nlohmann::json::error_handler_t::replace)};
+            }
+        } catch (const analytics::SqliteError& error) {
+            // Not kept: say so, and the game keeps the batch for a later try.
+            storeError = error.what();
+            answer = {503, R"({"error":"the collector could not keep the request"})"};
+        }
+    }
+
+    nlohmann::ordered_json line;
+    line["time"] = now;
     line["method"] = method;
     line["path"] = path;
     line["headers"] = nlohmann::ordered_json::array();
@@ -72,22 +101,26 @@ void Collector::Record(const std::string& method, const std::string& path,
         line["headers"].push_back({name, value});
     }
     line["body"] = body;
-    line["status"] = status;
+    line["status"] = answer.status;
 
-    std::lock_guard lock(_mutex);
     if (_settings.log != nullptr) {
         std::ostream& out = *_settings.log;
-        out << method << ' ' << path << " -> " << status << '\n';
+        out << method << ' ' << path << " -> " << answer.status << '\n';
         for (const auto& [name, value] : headers) {
             out << "  " << name << ": " << value << '\n';
         }
-        out << "  body (" << body.size() << " bytes): " << body << '\n' << std::flush;
+        out << "  body (" << body.size() << " bytes): " << body << '\n';
+        if (!storeError.empty()) {
+            out << "  not kept in the database: " << storeError << '\n';
+        }
+        out << std::flush;
     }
     if (!_settings.outputFile.empty()) {
         std::ofstream file(_settings.outputFile, std::ios::app);
         // Invalid UTF-8 in a body is replaced rather than failing the line.
         file << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     }
+    return answer;
 }
 
 } // namespace skyqueue::collector

@@ -70,6 +70,9 @@ void GlRenderer::Draw(World& world, int widthPixels, int heightPixels) {
     if (const UiServer* ui = world.FindServer<UiServer>()) {
         _canvas->Draw(*ui, viewport);
     }
+    if (camera != nullptr && camera->OverlayMask() != 0u) {
+        _scene->Draw(*render, *camera, viewport, ScenePass::Layers::OverInterface);
+    }
 }
 
 void GlRenderer::KeepFrame(int widthPixels, int heightPixels) {

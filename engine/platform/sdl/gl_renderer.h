@@ -1,8 +1,9 @@
 // GlRenderer: draws a world's render state and interface with OpenGL ES 3.
 //
 // Implements: the active camera's view (RenderServer::ActiveCamera) of the primitives, trails and
-// particles (scene_pass.h), then the canvases on top (canvas_pass.h); a copy of every finished
-// frame, kept for screenshots. A world without a RenderServer or an active camera shows the
+// particles (scene_pass.h), then the canvases on top (canvas_pass.h), then the camera's overlay
+// layers over the interface (Camera::OverlayMask); a copy of every finished frame, kept for
+// screenshots. A world without a RenderServer or an active camera shows the
 // clear colour under its interface; one without a UiServer shows no interface.
 //
 //   GlRenderer renderer(files);            // a GL ES 3 context must be current

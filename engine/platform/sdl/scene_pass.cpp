@@ -129,8 +129,19 @@ void ScenePass::DrawEffect(const std::vector<EffectVertex>& vertices, bool disc,
     glBindVertexArray(0);
 }
 
-void ScenePass::Draw(const RenderServer& server, const Camera& camera, Vector2 viewport) {
-    DrawBackground(camera);
+void ScenePass::Draw(const RenderServer& server, const Camera& camera, Vector2 viewport,
+                     Layers layers) {
+    const bool over = layers == Layers::OverInterface;
+    const auto drawn = [&camera, over](int layer) {
+        return over ? camera.DrawsLayerOverInterface(layer)
+                    : camera.DrawsLayer(layer) && !camera.DrawsLayerOverInterface(layer);
+    };
+    if (over) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        DrawBackground(camera);
+    }
     const float aspect = viewport.x / viewport.y;
     _viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
     const Transform& eye = camera.GetTransform();
@@ -175,7 +186,7 @@ void ScenePass::Draw(const RenderServer& server, const Camera& camera, Vector2 v
 
     for (const DrawKey& key : keys) {
         const Renderer& renderer = *renderers[key.index];
-        if (!camera.DrawsLayer(renderer.GetGameObject().Layer())) {
+        if (!drawn(renderer.GetGameObject().Layer())) {
             continue;
         }
         const SurfaceLook& look = looks[key.index];
@@ -223,7 +234,7 @@ void ScenePass::Draw(const RenderServer& server, const Camera& camera, Vector2 v
                                eye.Rotation() * kVectorUp, forward};
     for (const ParticleSystem* system : server.ParticleSystems()) {
         if (!system->IsActiveAndEnabled() || system->ParticleCount() == 0 ||
-            !camera.DrawsLayer(system->GetGameObject().Layer())) {
+            !drawn(system->GetGameObject().Layer())) {
             continue;
         }
         const Material* material = system->SharedMaterial().get();

@@ -6,7 +6,8 @@
 // draw_order.h), then the particle systems in registration order. Opaque surfaces write depth;
 // Transparent ones alpha-blend and Additive ones add, both depth-tested without writing depth.
 // Trails always blend (their colour gradient fades them), additively with an Additive material.
-// Objects on layers the camera's culling mask leaves out are skipped. Particles without a
+// Objects on layers the camera's culling mask leaves out are skipped; those on its overlay layers
+// are drawn by a second call after the interface (ScenePass::Layers). Particles without a
 // material alpha-blend. Loaded meshes (MeshRenderer::MeshId) have no loader yet: their
 // primitive is drawn in their place.
 #pragma once
@@ -45,9 +46,19 @@ public:
     /// Throws std::runtime_error when a program does not build.
     explicit ScenePass(SceneLighting lighting = {});
 
+    /// Which of the camera's layers a call draws.
+    enum class Layers {
+        /// Background, then every drawn layer except the overlay ones.
+        UnderInterface,
+        /// The overlay layers alone, after clearing depth only: they show over whatever the
+        /// framebuffer holds (the interface).
+        OverInterface,
+    };
+
     /// Draws `server`'s state through `camera` into the bound framebuffer, `viewport` pixels
     /// large (GL viewport already set).
-    void Draw(const RenderServer& server, const Camera& camera, Vector2 viewport);
+    void Draw(const RenderServer& server, const Camera& camera, Vector2 viewport,
+              Layers layers = Layers::UnderInterface);
 
     SceneLighting& Lighting() { return _lighting; }
 

@@ -1,10 +1,9 @@
 // A few runs of the real skyqueue-kit program in a scratch folder.
+#include "tests/support/program_run.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,20 +21,11 @@ struct Result {
     std::string out;
 };
 
-// Runs the program through the shell; arguments are single-quoted (none of them holds a quote).
+// Both output streams together, as a person at a terminal sees them.
 Result RunProgram(const std::string& arguments) {
-    const std::string command = std::string("'") + SKYQUEUE_KIT_BINARY + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return {-1, ""};
-    }
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-        out.append(buffer.data(), count);
-    }
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    const pulley::testing::ProgramRun run = pulley::testing::RunProgram(
+        SKYQUEUE_KIT_BINARY, arguments, pulley::testing::Streams::Together);
+    return {run.code, run.out};
 }
 
 struct KitBinaryTest : ::testing::Test {

@@ -148,7 +148,8 @@ TEST_F(KitTest, ReportsErrorsInOneLine) {
 
 TEST_F(KitTest, ReportsADamagedSaveFileAndLeavesIt) {
     for (const std::string& damaged :
-         {std::string("{\"Level_demo_level_level\":4,"), std::string(32, '\0'), std::string()}) {
+         {std::string("{\"Level_demo_level_level\":4,"), std::string(32, '\0'), std::string(),
+          std::string(R"({"Level_demo_level_level":4,"Level_demo_level_level":5})")}) {
         Put(kProgress, damaged);
         for (const std::string command : {"list", "get", "remove", "set"}) {
             std::vector<std::string> rest;
@@ -207,6 +208,19 @@ TEST_F(KitTest, IidShowReportsADamagedFileIidGetReplacesItAsTheGameDoes) {
     EXPECT_THAT(get.err, HasSubstr("moved aside to /data/game_event_iid.dat.corrupt"))
         << "the game's error line reaches the error stream";
     EXPECT_EQ(files.ReadFile("/data/game_event_iid.dat.corrupt"), "garbage");
+}
+
+TEST_F(KitTest, IidShowReadsAsStrictlyAsTheGame) {
+    // What the game sets aside, the kit reports as damaged: the one reader decides for both.
+    for (const std::string& bytes :
+         {pulley::EncodeNrbfStringRoot(std::string(257, 'a')),
+          pulley::EncodeNrbfStringRoot("0f8fad5b-d9cb-469f-a165-70867728950e") + "x"}) {
+        Put("/data/odd.dat", bytes);
+        const KitRun show = Kit({"iid", "show", "/data/odd.dat"});
+        EXPECT_EQ(show.code, 1);
+        EXPECT_THAT(show.err, MatchesRegex("skyqueue-kit: damaged installation id file "
+                                           "/data/odd.dat: .*\n"));
+    }
 }
 
 TEST_F(KitTest, IidShowPrintsAnyStoredString) {

@@ -1,13 +1,19 @@
 #include "app/skyqueue/game.h"
 #include "app/skyqueue/options.h"
+#include "engine/core/log.h"
+#include "engine/core/memory_file_system.h"
 #include "tests/app/skyqueue/app_test_support.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace skyqueue {
@@ -50,6 +56,68 @@ TEST_F(GameRun, TheDrainStepsOnUntilTheRunsEventsHaveGone) {
     EXPECT_EQ(out.str().find("frames 30,"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("game time 1.5"), std::string::npos)
         << "the batch leaves 1.5 s after the event, at 60 frames a second: " << out.str();
+}
+
+TEST_F(GameRun, WithoutACollectorOneWarningSaysTheEventsWaitInTheEventFile) {
+    // A newcomer's first run: nothing listens on the endpoint. A level's worth of batches fail;
+    // one warning names the address and what becomes of the events, and the summary counts
+    // the events kept.
+    int closedPort = 0;
+    {
+        pulley::testing::LoopbackHttpServer gone;
+        closedPort = gone.Port();
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(closedPort) + "/ev";
+    const auto settings = scratch.Path() / "settings.json";
+    std::ofstream(settings) << R"({"EventsUrlDevWw": ")" << url << R"(", "EventsUrlProdWw": ")"
+                            << url << R"("})";
+    Options options = HeadlessOptions();
+    options.frames.reset();
+    options.settings = settings.string();
+    options.autoplay = true;
+    options.levels = 1;
+    options.fixedDeltaSeconds = 1.0 / 30.0;
+    std::ostringstream out, err;
+    RunSummary run;
+    pulley::ScopedLogCapture log;
+    ASSERT_EQ(RunGame(options, out, err, &run), 0) << err.str();
+    ASSERT_GE(run.eventsSent, 3u) << "application_start, start_level, end_level";
+    EXPECT_EQ(run.eventsWaiting, run.eventsSent) << "none delivered, all kept";
+    EXPECT_NE(
+        out.str().find("events waiting in the event file " + std::to_string(run.eventsWaiting)),
+        std::string::npos)
+        << out.str();
+    std::vector<std::string> senderWarnings;
+    for (const pulley::LogLine& line : log.Lines()) {
+        if (line.level == pulley::LogLevel::Warning && line.text.starts_with("[EventSender]")) {
+            senderWarnings.push_back(line.text);
+        }
+    }
+    ASSERT_EQ(senderWarnings.size(), 1u) << ::testing::PrintToString(senderWarnings);
+    EXPECT_NE(senderWarnings[0].find(url), std::string::npos) << senderWarnings[0];
+    EXPECT_NE(senderWarnings[0].find("kept in the event file for the next run"), std::string::npos)
+        << senderWarnings[0];
+}
+
+TEST_F(GameRun, TheEventJournalHasALineForEveryEventHandedOver) {
+    const auto journal = scratch.Path() / "journal.jsonl";
+    Options options = HeadlessOptions();
+    options.offline = true;
+    options.eventJournal = journal.string();
+    std::ostringstream out, err;
+    RunSummary run;
+    for (int i = 0; i < 2; ++i) { // a second run appends
+        ASSERT_EQ(RunGame(options, out, err, &run), 0) << err.str();
+    }
+    std::ifstream in(journal);
+    std::vector<std::string> types;
+    for (std::string line; std::getline(in, line);) {
+        const auto body = nlohmann::json::parse(line);
+        ASSERT_EQ(body.at("events").size(), 1u) << line;
+        types.push_back(body["events"][0].at("event_type").get<std::string>());
+    }
+    EXPECT_EQ(types.size(), 2 * run.eventsSent);
+    EXPECT_EQ(types.front(), "application_start");
 }
 
 TEST_F(GameRun, ASettingsFileThatDoesNotParseStopsStartUpWithOneLine) {
@@ -167,6 +235,69 @@ TEST(ParseWindowSize, ReadsWidthByHeight) {
     EXPECT_EQ(ParseWindowSize(" 540x960"), std::nullopt);
 }
 
+/// A run that plays `levels` levels offline, quickly.
+Options PlayingOptions(Options options, int levels) {
+    options.frames.reset();
+    options.offline = true;
+    options.autoplay = true;
+    options.levels = levels;
+    options.fixedDeltaSeconds = 0.05;
+    return options;
+}
+
+TEST_F(GameRun, ASaveWithValuesTheGameCannotUseStillStartsAndPlays) {
+    const std::filesystem::path data = scratch.Path() / "data";
+    std::filesystem::create_directories(data);
+    const std::string damaged =
+        R"({"Level_demo_level_level":"abc","Currency_demo_currency_value":120})";
+    std::ofstream(data / "proto_demo_data.data") << damaged;
+    std::ostringstream out, err;
+    RunSummary run;
+    ASSERT_EQ(RunGame(PlayingOptions(HeadlessOptions(), 1), out, err, &run), 0) << err.str();
+    ASSERT_EQ(run.levels.size(), 1u);
+    EXPECT_EQ(run.levels[0].level, 0) << "the level key starts from its default";
+    std::ifstream copy(data / "proto_demo_data.data.corrupt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), damaged);
+    std::ifstream saved(data / "proto_demo_data.data");
+    const std::string text(std::istreambuf_iterator<char>(saved), {});
+    EXPECT_NE(text.find(R"("Level_demo_level_level":1)"), std::string::npos) << text;
+    EXPECT_EQ(text.find(R"("Currency_demo_currency_value":120)"), std::string::npos)
+        << "the coins went on from 120: " << text;
+}
+
+TEST_F(GameRun, ALevelAtTheTopOfTheRangeIsWonAndPlayedAgainNextRun) {
+    const std::filesystem::path data = scratch.Path() / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "proto_demo_data.data") << R"({"Level_demo_level_level":2147483647})";
+    for (int runNumber = 0; runNumber < 2; ++runNumber) {
+        std::ostringstream out, err;
+        RunSummary run;
+        ASSERT_EQ(RunGame(PlayingOptions(HeadlessOptions(), 1), out, err, &run), 0)
+            << "run " << runNumber << ": " << err.str();
+        ASSERT_EQ(run.levels.size(), 1u);
+        EXPECT_EQ(run.levels[0].level, 2147483647) << "run " << runNumber;
+        EXPECT_TRUE(run.levels[0].won);
+        EXPECT_EQ(run.levels[0].savedLevel, 2147483647) << "the win cannot go higher";
+    }
+}
+
+TEST_F(GameRun, ThreeLevelsArePlayedWhenNoSaveStoreCanBeWritten) {
+    pulley::MemoryFileSystem files;
+    for (const char* store : {"proto_demo_data", "protoTimeManager_data", "haptics_data"}) {
+        files.SetReadOnly(std::string("/data/") + store + ".data.tmp", true);
+    }
+    Options options = PlayingOptions(HeadlessOptions(), 3);
+    options.dataDir = "/data";
+    std::ostringstream out, err;
+    RunSummary run;
+    ASSERT_EQ(RunGame(options, out, err, &run, files), 0) << err.str();
+    ASSERT_EQ(run.levels.size(), 3u);
+    EXPECT_EQ(run.levels[2].level, 2) << "the progress went on in memory";
+    for (const char* store : {"proto_demo_data", "protoTimeManager_data", "haptics_data"}) {
+        EXPECT_FALSE(files.Exists(std::string("/data/") + store + ".data")) << store;
+    }
+}
+
 TEST_F(GameRun, AStartLevelIsPlayedFirstAndAScreenshotNeedsAWindow) {
     Options options = HeadlessOptions();
     options.frames.reset();
@@ -187,6 +318,25 @@ TEST_F(GameRun, AStartLevelIsPlayedFirstAndAScreenshotNeedsAWindow) {
     std::ostringstream out2, err2;
     EXPECT_EQ(RunGame(options, out2, err2), 4);
     EXPECT_NE(err2.str().find("a screenshot needs a window"), std::string::npos) << err2.str();
+}
+
+TEST_F(GameRun, ALastLevelRunEndsOnceThatLevelIsWonAndClosed) {
+    Options options = HeadlessOptions();
+    options.frames.reset();
+    options.offline = true;
+    options.autoplay = true;
+    options.fixedDeltaSeconds = 0.05;
+    options.startLevel = 2;
+    options.lastLevel = 3;
+    std::ostringstream out, err;
+    RunSummary run;
+    ASSERT_EQ(RunGame(options, out, err, &run), 0) << err.str();
+    ASSERT_EQ(run.levels.size(), 2u) << out.str();
+    EXPECT_EQ(run.levels[0].level, 1);
+    EXPECT_EQ(run.levels[1].level, 2) << "the screen's 3";
+    EXPECT_TRUE(run.levels[1].won);
+    EXPECT_TRUE(run.levels[1].closed) << "its win window was closed and the progress saved";
+    EXPECT_EQ(run.levels[1].savedLevel, 3);
 }
 
 } // namespace

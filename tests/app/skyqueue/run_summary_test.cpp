@@ -55,11 +55,12 @@ TEST(RunSummary, TheReportHoldsTheLevelsFramesAndTraffic) {
     run.frames = {1.23456, 1.0, 2.5, 12.0};
     run.eventsSent = 26;
     run.pingsSent = 31;
+    run.eventsWaiting = 4;
     EXPECT_EQ(ReportJson(run),
               R"({"levels":[{"level":3,"template":"levels/level04","result":"win","stars":3,)"
               R"("delivered":30,"needed":18,"crowd":30,"seconds":17.305}],)"
               R"("frames":{"mean_ms":1.235,"p50_ms":1.0,"p99_ms":2.5,"max_ms":12.0},)"
-              R"("events_sent":26,"pings_sent":31})");
+              R"("events_sent":26,"pings_sent":31,"events_waiting":4})");
 }
 
 } // namespace

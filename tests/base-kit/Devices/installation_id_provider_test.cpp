@@ -2,10 +2,12 @@
 #include "engine/core/log.h"
 #include "engine/core/memory_file_system.h"
 #include "engine/core/nrbf_writer.h"
+#include "tests/support/out_of_memory_reads.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 namespace Talvo::Kit::BaseKit {
@@ -86,6 +88,13 @@ TEST_F(InstallationIdTest, GetInstallationIdNeverTouchesTheFile) {
 
 TEST_F(InstallationIdTest, ADamagedFileIsKeptAsideAndANewIdentifierIsMade) {
     const std::string good = pulley::EncodeNrbfStringRoot(kId);
+    const auto stream = [](auto body) {
+        pulley::NrbfWriter w;
+        w.WriteSerializationHeader(1);
+        body(w);
+        w.WriteMessageEnd();
+        return w.TakeBytes();
+    };
     const struct {
         std::string bytes;
         const char* why;
@@ -94,12 +103,37 @@ TEST_F(InstallationIdTest, ADamagedFileIsKeptAsideAndANewIdentifierIsMade) {
         {std::string(60, '\0'), "zero-filled"},
         {"", "empty"},
         {"0f8fad5b-d9cb-469f-a165-70867728950e", "plain text, not a stream"},
+        {good + "trailing", "bytes after the message end"},
+        {good + good, "two streams"},
+        {pulley::EncodeNrbfStringRoot(std::string(257, 'a')), "an id of 257 bytes"},
+        {pulley::EncodeNrbfStringRoot(std::string(2 << 20, 'a')), "an id of 2 MB"},
+        {pulley::EncodeNrbfStringRoot("0f8fad5b\xFF"), "an id that is not UTF-8"},
+        {stream([](pulley::NrbfWriter& w) {
+             w.WriteObjectString(1, kId);
+             w.WriteObjectString(2, "second");
+         }),
+         "a second object"},
+        {stream([](pulley::NrbfWriter& w) {
+             w.WriteBinaryLibrary(2, "lib");
+             w.WriteObjectString(1, kId);
+         }),
+         "a library record"},
+        {stream([](pulley::NrbfWriter& w) {
+             pulley::NrbfClassMetadata empty;
+             empty.name = "Empty";
+             w.WriteClassWithMembersAndTypes(1, empty);
+         }),
+         "a root that is not a string"},
+        {stream([](pulley::NrbfWriter& w) { w.WriteObjectString(3, kId); }),
+         "a string that is not the root"},
     };
     for (const auto& c : cases) {
         Put(c.bytes);
         log.Clear();
+        made = 0;
         EXPECT_EQ(Make("fresh-id").GetInstallationId(), "fresh-id") << c.why;
-        EXPECT_EQ(files.ReadFile(kPath + ".corrupt"), c.bytes) << "nothing is lost";
+        EXPECT_EQ(made, 1) << c.why;
+        EXPECT_EQ(files.ReadFile(kPath + ".corrupt"), c.bytes) << "nothing is lost: " << c.why;
         EXPECT_EQ(files.ReadFile(kPath), pulley::EncodeNrbfStringRoot("fresh-id"));
         ASSERT_EQ(log.Count(pulley::LogLevel::Error), 1u) << c.why;
         EXPECT_THAT(log.Lines()[0].text,
@@ -110,17 +144,88 @@ TEST_F(InstallationIdTest, ADamagedFileIsKeptAsideAndANewIdentifierIsMade) {
     }
 }
 
-TEST_F(InstallationIdTest, AFileThatCannotBeWrittenFailsTheConstructor) {
-    files.SetReadOnly(kFolder, true);
-    EXPECT_THROW(Make(), pulley::FileError);
+TEST_F(InstallationIdTest, RunningOutOfMemoryWhileReadingIsDamage) {
+    Put(pulley::EncodeNrbfStringRoot(kId));
+    pulley::testing::OutOfMemoryReads starved(files);
+    const InstallationIdProvider provider(pulley::PersistentDataFolder(starved, kFolder),
+                                          [] { return std::string("fresh-id"); });
+    EXPECT_EQ(provider.GetInstallationId(), "fresh-id");
+    EXPECT_EQ(files.ReadFile(kPath + ".corrupt"), pulley::EncodeNrbfStringRoot(kId));
+    EXPECT_TRUE(log.Contains(pulley::LogLevel::Error, "out of memory"));
 }
 
-TEST_F(InstallationIdTest, ADamagedFileThatCannotBeMovedFailsAndStaysUntouched) {
+TEST_F(InstallationIdTest, IdsUpToTheBoundAreReadBack) {
+    const std::string twoByteCharacters = [] {
+        std::string text;
+        for (int i = 0; i < 128; ++i) {
+            text += "\xC3\xA9";
+        }
+        return text;
+    }();
+    for (const std::string& stored : {std::string(256, 'a'), twoByteCharacters}) {
+        ASSERT_EQ(stored.size(), InstallationIdProvider::kMaximumIdBytes);
+        Put(pulley::EncodeNrbfStringRoot(stored));
+        made = 0;
+        EXPECT_EQ(Make().GetInstallationId(), stored);
+        EXPECT_EQ(made, 0);
+        EXPECT_FALSE(files.Exists(kPath + ".corrupt"));
+    }
+}
+
+TEST_F(InstallationIdTest, AnIdThatCannotBeStoredIsUsedForTheRunAndStoredAtALaterStart) {
+    const struct {
+        std::function<void(pulley::MemoryFileSystem&)> fault;
+        const char* why;
+    } cases[] = {
+        {[](pulley::MemoryFileSystem& f) { f.CreateDirectories(kPath + ".tmp"); },
+         "a folder in the way of the temporary file"},
+        {[](pulley::MemoryFileSystem& f) { f.SetFull(true); }, "a full disk"},
+        {[](pulley::MemoryFileSystem& f) { f.SetReadOnly(kFolder, true); }, "a read-only folder"},
+        {[](pulley::MemoryFileSystem& f) { f.FailOperation(2); }, "the write failing"},
+        {[](pulley::MemoryFileSystem& f) { f.FailOperation(3); }, "the file's sync failing"},
+        {[](pulley::MemoryFileSystem& f) { f.FailOperation(5); }, "the rename failing"},
+    };
+    for (const auto& c : cases) {
+        pulley::MemoryFileSystem disk;
+        disk.CreateDirectories(kFolder);
+        disk.SyncDirectory("/");
+        const pulley::PersistentDataFolder data(disk, kFolder);
+        c.fault(disk);
+        log.Clear();
+        const InstallationIdProvider provider(data, [] { return std::string("run-id"); });
+        EXPECT_EQ(provider.GetInstallationId(), "run-id") << c.why;
+        ASSERT_EQ(log.Count(pulley::LogLevel::Warning), 1u) << c.why;
+        EXPECT_THAT(log.Lines()[0].text,
+                    ::testing::MatchesRegex("Installation id file at /data/game_event_iid.dat "
+                                            "cannot be written \\(.+\\); the new identifier is "
+                                            "used for this run, the next start tries again"))
+            << c.why;
+        EXPECT_EQ(log.Count(pulley::LogLevel::Error), 0u) << c.why;
+
+        // The next start, on a disk that works again.
+        disk.CancelFailure();
+        disk.SetFull(false);
+        disk.SetReadOnly(kFolder, false);
+        if (disk.IsDirectory(kPath + ".tmp")) {
+            disk.Remove(kPath + ".tmp");
+        }
+        const InstallationIdProvider later(data, [] { return std::string("later-id"); });
+        EXPECT_EQ(later.GetInstallationId(), "later-id") << c.why;
+        EXPECT_EQ(disk.ReadFile(kPath), pulley::EncodeNrbfStringRoot("later-id")) << c.why;
+    }
+}
+
+TEST_F(InstallationIdTest, ADamagedFileThatCannotBeMovedStaysUntouchedAndTheRunGoesOn) {
     Put("garbage");
     files.SetReadOnly(kFolder, true);
-    EXPECT_THROW(Make(), pulley::FileError);
-    EXPECT_EQ(files.ReadFile(kPath), "garbage");
-    EXPECT_EQ(made, 0);
+    EXPECT_EQ(Make("run-id").GetInstallationId(), "run-id");
+    EXPECT_EQ(files.ReadFile(kPath), "garbage") << "never written over";
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(log.Count(pulley::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(pulley::LogLevel::Warning, "nor moved aside"));
+    files.SetReadOnly(kFolder, false);
+    EXPECT_EQ(Make("later-id").GetInstallationId(), "later-id");
+    EXPECT_EQ(files.ReadFile(kPath + ".corrupt"), "garbage") << "moved at the next start";
 }
 
 TEST_F(InstallationIdTest, MakesTheDataFolderWhenMissing) {

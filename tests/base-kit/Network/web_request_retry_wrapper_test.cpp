@@ -238,6 +238,95 @@ TEST_F(RetryWrapperTest, ATimeScaleOfZeroFreezesTheLimits) {
     EXPECT_EQ(wrapper->requestStatus(), RequestErrorStatus::TimeOut);
 }
 
+TEST_F(RetryWrapperTest, AnAnswerThatArrivesAsALimitIsReachedCountsByTheAnswer) {
+    // One frame jumps past the per-try limit (20 s) or past both limits (40 s); the 200 arrives
+    // in that frame's network phase, before the wrapper looks. A delivered request reported as
+    // timed out would be sent again (or its batch kept and posted twice).
+    world.GetClock().SetMaximumDeltaTime(100.0f);
+    for (const double frameSeconds : {20.0, 40.0}) {
+        LoopbackHttpServer server(
+            [](const RecordedRequest&) { return CannedResponse::With(200, "OK", "taken"); });
+        net.SetMaxWaitPerFrame(5.0); // the pump returns as soon as the answer is in
+        made = 0;
+        auto wrapper = Make(server.Url("/ev"));
+        const pulley::RoutineHandle send = Send(*wrapper);
+        step.Frame(frameSeconds);
+        ASSERT_TRUE(wrapper->Request()->IsDone()) << frameSeconds;
+        RunToEnd(send);
+        EXPECT_EQ(wrapper->requestStatus(), RequestErrorStatus::None) << frameSeconds;
+        EXPECT_FALSE(wrapper->TimedOut()) << frameSeconds;
+        EXPECT_EQ(wrapper->currentNumberOfTry(), 1) << frameSeconds;
+        EXPECT_EQ(made, 1) << frameSeconds;
+        EXPECT_EQ(server.RequestCount(), 1u) << frameSeconds;
+    }
+}
+
+TEST_F(RetryWrapperTest, AFailedAnswerAtTheTotalLimitIsReportedAsThatFailure) {
+    LoopbackHttpServer server(
+        [](const RecordedRequest&) { return CannedResponse::With(503, "Service Unavailable"); });
+    net.SetMaxWaitPerFrame(5.0);
+    world.GetClock().SetMaximumDeltaTime(100.0f);
+    auto wrapper = Make(server.Url("/ev"));
+    const pulley::RoutineHandle send = Send(*wrapper);
+    step.Frame(40.0);
+    RunToEnd(send);
+    EXPECT_EQ(wrapper->requestStatus(), RequestErrorStatus::HttpError);
+    EXPECT_FALSE(wrapper->TimedOut()) << "the try was answered";
+    EXPECT_EQ(wrapper->Request()->StatusCode(), 503);
+    EXPECT_EQ(wrapper->currentNumberOfTry(), 1) << "no time is left for a retry";
+}
+
+// Switches the network off in the update phase of the frame whose network phase finished the
+// request: between the answer and the wrapper's look at it.
+struct NetworkSwitch : pulley::Component {
+    std::shared_ptr<pulley::HttpRequest> watched;
+    void Update() override {
+        if (watched && watched->IsDone()) {
+            GetWorld().GetServer<pulley::NetServer>().SetReachable(false);
+            watched.reset();
+        }
+    }
+};
+
+TEST_F(RetryWrapperTest, AnAnswerThatArrivedBeforeTheNetworkWentOffIsADelivery) {
+    LoopbackHttpServer server(
+        [](const RecordedRequest&) { return CannedResponse::With(200, "OK", "taken"); });
+    NetworkSwitch& networkSwitch = world.CreateObject("switch").AddComponent<NetworkSwitch>();
+    auto wrapper = Make(server.Url("/ev"));
+    networkSwitch.watched = wrapper->Request();
+    RunToEnd(Send(*wrapper));
+    ASSERT_FALSE(net.IsReachable());
+    EXPECT_EQ(wrapper->requestStatus(), RequestErrorStatus::None);
+    EXPECT_EQ(wrapper->Request()->ResponseText(), "taken");
+}
+
+TEST_F(RetryWrapperTest, ARedirectEndsAtOnceWithHttpError) {
+    LoopbackHttpServer server([](const RecordedRequest&) {
+        CannedResponse response = CannedResponse::With(302, "Found");
+        response.headers.emplace_back("Location", "/elsewhere");
+        return response;
+    });
+    auto wrapper = Make(server.Url("/ev"));
+    RunToEnd(Send(*wrapper));
+    EXPECT_EQ(wrapper->requestStatus(), RequestErrorStatus::HttpError);
+    EXPECT_EQ(wrapper->Request()->StatusCode(), 302);
+    EXPECT_EQ(wrapper->currentNumberOfTry(), 1) << "not retried, not followed";
+    EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+TEST_F(RetryWrapperTest, ClientErrorsAreNotRetried) {
+    for (const int status : {400, 408, 429}) {
+        LoopbackHttpServer server(
+            [&](const RecordedRequest&) { return CannedResponse::With(status, "No"); });
+        made = 0;
+        auto wrapper = Make(server.Url("/ev"));
+        RunToEnd(Send(*wrapper));
+        EXPECT_EQ(wrapper->requestStatus(), RequestErrorStatus::HttpError) << status;
+        EXPECT_EQ(wrapper->Request()->StatusCode(), status);
+        EXPECT_EQ(made, 1) << status;
+    }
+}
+
 TEST_F(RetryWrapperTest, RefusesAnEmptyCreator) {
     EXPECT_THROW(WebRequestRetryWrapper::Create(world, nullptr, nullptr, 15, 30),
                  Utils::NullArgumentError);

@@ -530,6 +530,97 @@ TEST(ContentLibrary, OnlyABehaviourCanBeAuthoredSwitchedOff) {
         R"({"root": {"name": "A", "components": [{"type": "Motor", "enabled": false}]}})")}));
 }
 
+/// `levels` objects named "L", each the only child of the one above; the innermost is `leaf`.
+std::string Chain(int levels, const std::string& leaf = R"({"name": "L"})") {
+    std::string text;
+    for (int i = 1; i < levels; ++i) {
+        text += R"({"name": "L", "children": [)";
+    }
+    text += leaf;
+    for (int i = 1; i < levels; ++i) {
+        text += "]}";
+    }
+    return text;
+}
+
+/// "L/L/.../L", `levels` names.
+std::string ChainPath(int levels) {
+    std::string path = "L";
+    for (int i = 1; i < levels; ++i) {
+        path += "/L";
+    }
+    return path;
+}
+
+TEST(ContentLibrary, ObjectsNestAtMostTheDocumentedDepth) {
+    constexpr int kMax = ContentLibrary::kMaxObjectDepth;
+    static_assert(kMax >= 200 && kMax <= 1000, "a few hundred levels, as documented");
+    const Source inner = Object("inner", R"({"root": )" + Chain(200) + "}");
+    struct Case {
+        const char* what;
+        std::vector<Source> sources;
+        /// The file and object path the error names; no error when the file is empty.
+        std::string file;
+        std::string objectPath;
+    };
+    const std::vector<Case> cases = {
+        {"a template at the limit", {Object("deep", R"({"root": )" + Chain(kMax) + "}")}, "", ""},
+        {"a template one level past it",
+         {Object("deep", R"({"root": )" + Chain(kMax + 1) + "}")},
+         "templates/deep.json",
+         ChainPath(kMax)},
+        {"ten thousand levels",
+         {Object("deep", R"({"root": )" + Chain(10000) + "}")},
+         "templates/deep.json",
+         ChainPath(kMax)},
+        {"a scene one level past it",
+         {Scene("deep", R"({"objects": [)" + Chain(kMax + 1) + "]}")},
+         "scenes/deep.json",
+         ChainPath(kMax)},
+        {"a copy that ends at the limit",
+         {Object("outer", R"({"root": )" + Chain(kMax - 199, R"({"template": "inner"})") + "}"),
+          inner},
+         "",
+         ""},
+        {"a copy that goes past it",
+         {Object("outer", R"({"root": )" + Chain(kMax - 198, R"({"template": "inner"})") + "}"),
+          inner},
+         "templates/outer.json",
+         ChainPath(kMax - 199)},
+        {"children an override adds below the deepest object of a copy",
+         {Object("outer", R"({"root": {"template": "inner", "overrides": [{"path": ")" +
+                              ChainPath(199) + R"(", "children": [)" + Chain(kMax - 199) + "]}]}}"),
+          inner},
+         "templates/outer.json",
+         ChainPath(kMax)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<ContentError> error = CompileError(c.sources);
+        if (c.file.empty()) {
+            EXPECT_FALSE(error.has_value()) << error->what();
+            continue;
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->File(), c.file);
+        EXPECT_EQ(error->ObjectPath(), c.objectPath);
+        EXPECT_THAT(error->Reason(), HasSubstr("deeper than " + std::to_string(kMax) + " levels"));
+    }
+}
+
+TEST(ContentLibrary, ACopyAtTheDepthLimitIsBuiltWhole) {
+    ComponentRegistry registry;
+    ContentLibrary library(registry);
+    const int levels = ContentLibrary::kMaxObjectDepth;
+    library.AddSource(Template::Kind::Object, "deep", "templates/deep.json",
+                      R"({"root": )" + Chain(levels) + "}");
+    library.CompileAll();
+    World world;
+    GameObject& root = Instantiate(world, library.Get("deep"));
+    EXPECT_EQ(world.ObjectCount(), static_cast<std::size_t>(levels));
+    EXPECT_NE(root.GetTransform().Find(ChainPath(levels - 1)), nullptr);
+}
+
 TEST(ContentLibrary, ANumberTooLargeForADoubleStopsLoadingWithAContentError) {
     const std::optional<ContentError> error =
         CompileError({Object("huge", R"({"root": {"name": "A", "position": [1e999, 0, 0]}})")});

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace pulley {
 namespace {
@@ -58,11 +59,18 @@ TEST(ParseStoreJson, ReadsNumbersAsSixtyFourBitValues) {
     EXPECT_EQ(*table.Find("neg"), StoreValue(std::int64_t{0}));
 }
 
-TEST(ParseStoreJson, ToleratesABomAndKeepsTheLastOfARepeatedKey) {
-    const StoreTable table = ParseStoreJson("\xEF\xBB\xBF{\"a\":1,\"b\":2,\"a\":3}");
-    ASSERT_EQ(table.Size(), 2u);
-    EXPECT_EQ(table.Entries()[0].first, "a");
-    EXPECT_EQ(table.Entries()[0].second, StoreValue(std::int64_t{3}));
+TEST(ParseStoreJson, ToleratesABomAndLeavesOutARepeatedKey) {
+    // Which of a repeated key's values was meant cannot be told; the other keys are kept.
+    std::vector<std::string> repeated = {"stale"};
+    const StoreTable table =
+        ParseStoreJson("\xEF\xBB\xBF{\"a\":1,\"b\":2,\"a\":3,\"c\":4,\"a\":5,\"c\":4}", &repeated);
+    ASSERT_EQ(table.Size(), 1u);
+    EXPECT_EQ(table.Entries()[0], (StoreTable::Entry("b", StoreValue(std::int64_t{2}))));
+    EXPECT_EQ(repeated, (std::vector<std::string>{"a", "c"})) << "each once, in file order";
+
+    EXPECT_EQ(ParseStoreJson(R"({"a":1,"a":1})").Size(), 0u) << "also without the list";
+    ParseStoreJson(R"({"a":1,"b":2})", &repeated);
+    EXPECT_TRUE(repeated.empty());
 }
 
 TEST(ParseStoreJson, ReadsAnIntegerBeyondSixtyFourBitsAsAFloat) {

@@ -262,13 +262,25 @@ TEST(MemoryFileSystem, ClosedStreamsRefuseMoreWork) {
 }
 
 TEST(MemoryFileSystem, StreamsOutliveTheFileSystemObject) {
+    // Both streams still reach the file's bytes once the object that opened them is gone.
     std::unique_ptr<WriteStream> writer;
+    std::unique_ptr<ReadStream> reader;
     {
         MemoryFileSystem fs;
         writer = fs.OpenForWrite("/f");
+        writer->Write("written before, ");
+        reader = fs.OpenForRead("/f");
     }
     writer->Write("still fine");
+    writer->Sync();
     writer->Close();
+    std::string read;
+    char buffer[8];
+    while (const std::size_t count = reader->Read(buffer, sizeof buffer)) {
+        read.append(buffer, count);
+    }
+    EXPECT_EQ(read, "written before, still fine");
+    EXPECT_THROW(writer->Write("x"), std::logic_error) << "a closed stream still refuses work";
 }
 
 // Fault injection.

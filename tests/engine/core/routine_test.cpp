@@ -238,6 +238,98 @@ TEST_F(RoutineTest, AnExceptionEndsOnlyThatRoutineAndReleasesItsWaiter) {
     EXPECT_EQ(host.steps.size(), 3u);
 }
 
+TEST_F(RoutineTest, AWaiterIsNeverWokenByALaterRoutineInTheSlotOfTheOneItAwaits) {
+    // A waits for B. B ends in the frame A began waiting (after A's step), so A is not woken
+    // then; it resumes in the next routine phase. Before that, in the next frame's update, a
+    // routine C that ends in its first step takes B's freed slot: C's end must not wake A,
+    // which would resume A inside the update phase.
+    RoutineHandle b;
+    std::vector<std::string> journal;
+    auto waiter = [&]() -> Routine {
+        co_await NextFrame();
+        co_await b;
+        journal.push_back("A resumed in frame " + std::to_string(host.Frame()) + ", phase " +
+                          FramePhaseName(*world.CurrentPhase()));
+    };
+    auto awaited = []() -> Routine { co_await NextFrame(); };
+    auto instant = []() -> Routine { co_return; };
+    step.Frame(); // frame 1
+    host.StartRoutine(waiter());
+    b = host.StartRoutine(awaited());
+    RoutineHandle c;
+    host.onUpdate = [&] {
+        if (host.Frame() == 3) {
+            c = host.StartRoutine(instant());
+        }
+    };
+    step.Frame(); // frame 2: A waits for B, then B ends
+    EXPECT_FALSE(b.IsRunning());
+    EXPECT_TRUE(journal.empty()) << "A had stepped in this frame already";
+    step.Frame(); // frame 3
+    ASSERT_EQ(c.Slot(), b.Slot()) << "C reuses B's slot, the case this test is about";
+    EXPECT_NE(c.Generation(), b.Generation());
+    EXPECT_FALSE(b.IsRunning()) << "B's handle does not name C";
+    EXPECT_THAT(journal, ElementsAre("A resumed in frame 3, phase Routines"));
+}
+
+TEST_F(RoutineTest, HandlesOfEndedRoutinesStayEndedAndOutliveTheirWorld) {
+    step.Frame();
+    const RoutineHandle first = host.StartRoutine(host.EveryFrame(1));
+    step.Frames(2); // it ends in frame 2 and the scheduler forgets it
+    const RoutineHandle second = host.StartRoutine(host.EveryFrame(5));
+    EXPECT_EQ(second.Slot(), first.Slot()) << "the freed slot is taken again";
+    EXPECT_FALSE(first.IsRunning()) << "a new generation in the slot";
+    EXPECT_FALSE(first == second);
+    first.Stop(); // names nothing running: the routine now in its slot goes on
+    EXPECT_TRUE(second.IsRunning());
+
+    RoutineHandle kept;
+    {
+        World other;
+        testing::Stepper otherStep(other);
+        Host& otherHost = other.CreateObject("Other").AddComponent<Host>();
+        kept = otherHost.StartRoutine(otherHost.EveryFrame(10));
+        EXPECT_TRUE(kept.IsRunning());
+    }
+    EXPECT_FALSE(kept.IsRunning()) << "its world and scheduler are gone";
+    kept.Stop();
+}
+
+TEST_F(RoutineTest, AnythingAWaitConditionThrowsEndsThatRoutineOnly) {
+    // Not only std::exception: whatever a condition throws is logged, ends its routine (whose
+    // waiter resumes), and the frame goes on to its later phases (here the removal).
+    std::vector<std::string> journal;
+    auto throwsAnInt = [&]() -> Routine {
+        co_await WaitUntil([]() -> bool { throw 42; });
+        journal.push_back("never");
+    };
+    auto throwsAnError = [&]() -> Routine {
+        co_await WaitWhile([]() -> bool { throw std::runtime_error("rope frayed"); });
+        journal.push_back("never");
+    };
+    auto waiter = [&](Routine awaited, std::string name) -> Routine {
+        co_await std::move(awaited);
+        journal.push_back(name + " resumed");
+    };
+    step.Frame();
+    GameObject& doomed = world.CreateObject("Doomed");
+    Ref<GameObject> doomedRef(doomed);
+    ScopedLogCapture log;
+    host.StartRoutine(waiter(throwsAnInt(), "int"));
+    host.StartRoutine(waiter(throwsAnError(), "error"));
+    RoutineHandle healthy = host.StartRoutine(host.EveryFrame(5));
+    world.Destroy(doomed);
+    step.Frame();
+    EXPECT_THAT(journal, ElementsAre("int resumed", "error resumed"));
+    EXPECT_FALSE(doomedRef) << "the frame ran on to its removal phase";
+    EXPECT_TRUE(healthy.IsRunning());
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "unknown exception"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "rope frayed"));
+    step.Frame();
+    EXPECT_EQ(world.Routines().RunningCount(), 1u) << "only the healthy one is left";
+}
+
 TEST_F(RoutineTest, DeactivatingOrRemovingTheHostStopsItsRoutines) {
     step.Frame();
     GameObject& parent = world.CreateObject("Parent");

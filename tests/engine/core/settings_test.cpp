@@ -63,30 +63,67 @@ TEST(Settings, GetStringGivesOtherValuesAsCompactJson) {
     }
 }
 
-TEST(Settings, WrongTypesNameTheSettingAndTheFile) {
+TEST(Settings, WrongTypesNameTheSettingAndTheFileButNeverTheValue) {
     const Settings settings = Settings::FromJsonText(
         R"({"AndroidSdkInt": "thirty", "Half": 1.5, "Huge": 18446744073709551615,
             "Flag": 1, "Scale": "big"})",
         "/x/s.json");
     EXPECT_EQ(ErrorOf([&] { settings.GetInt("AndroidSdkInt", 0); }),
-              R"(setting 'AndroidSdkInt' in '/x/s.json' must be an integer, not "thirty")");
+              "setting 'AndroidSdkInt' in '/x/s.json' must be an integer, not a string");
     EXPECT_EQ(ErrorOf([&] { settings.GetInt("Half", 0); }),
-              "setting 'Half' in '/x/s.json' must be an integer, not 1.5");
+              "setting 'Half' in '/x/s.json' must be an integer, not a number with a fraction or "
+              "an exponent");
     EXPECT_EQ(ErrorOf([&] { settings.GetInt("Huge", 0); }),
-              "setting 'Huge' in '/x/s.json' must be an integer within 64-bit range, not "
-              "18446744073709551615");
+              "setting 'Huge' in '/x/s.json' must be an integer within 64-bit range, not a "
+              "larger one");
     EXPECT_EQ(ErrorOf([&] { settings.GetBool("Flag", false); }),
-              "setting 'Flag' in '/x/s.json' must be true or false, not 1");
+              "setting 'Flag' in '/x/s.json' must be true or false, not an integer");
     EXPECT_EQ(ErrorOf([&] { settings.GetDouble("Scale", 0.0); }),
-              R"(setting 'Scale' in '/x/s.json' must be a number, not "big")");
+              "setting 'Scale' in '/x/s.json' must be a number, not a string");
 }
 
-TEST(Settings, CutsLongValuesInErrors) {
+TEST(Settings, AKeyOrTokenIsInNoMessage) {
+    // Settings hold keys and tokens: whatever is wrong, an error names the setting and the place,
+    // never the value nor an excerpt of the file.
+    const std::string secret = "sk_live_51Hx9";
+    const struct {
+        std::string text;
+        const char* why;
+        std::string expectedTail; // after "settings file 's.json' is not valid JSON: "
+    } cases[] = {
+        {R"({"AttributionDevKey": )" + secret + "}", "a key left unquoted",
+         "parse error at line 1, column 23: syntax error while parsing value - invalid literal, "
+         "in the value of 'AttributionDevKey'"},
+        {R"({"AndroidSdkInt": 30, "AttributionDevKey": ")" + secret, "a key cut short",
+         "parse error at line 1, column 58: syntax error while parsing value - invalid string: "
+         "missing closing quote, in the value of 'AttributionDevKey'"},
+        {R"({"AndroidSdkInt": 30, ")" + secret + R"("})", "a token put where a name belongs",
+         "parse error at line 1, column 38: syntax error while parsing object separator - "
+         "unexpected '}'; expected ':', after the member 'AndroidSdkInt'"},
+        {R"({"XAppKey": "x" ")" + secret + R"("})", "a comma missing",
+         "parse error at line 1, column 31: syntax error while parsing object - unexpected "
+         "string literal; expected '}', after the member 'XAppKey'"},
+        {R"({"Token": 1)" + std::string(400, '0') + "e999}", "a number beyond any range",
+         "a number is beyond the range of a JSON number, in the value of 'Token'"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = ErrorOf([&] { Settings::FromJsonText(c.text, "s.json"); });
+        EXPECT_EQ(message, "settings file 's.json' is not valid JSON: " + c.expectedTail) << c.why;
+        EXPECT_EQ(message.find("sk_live"), std::string::npos) << c.why;
+        EXPECT_EQ(message.find("last read"), std::string::npos) << c.why;
+    }
+
     Settings settings = Settings::Empty();
-    settings.Set("Long", std::string(100, 'x'));
-    // The quote plus 59 x's make the 60 characters shown.
-    EXPECT_EQ(ErrorOf([&] { settings.GetInt("Long", 0); }),
-              "setting 'Long' must be an integer, not \"" + std::string(59, 'x') + "...");
+    settings.Set("AttributionDevKey", secret);
+    EXPECT_EQ(ErrorOf([&] { settings.GetInt("AttributionDevKey", 0); }),
+              "setting 'AttributionDevKey' must be an integer, not a string");
+}
+
+TEST(Settings, ANameFromTheFileStaysOneShortLine) {
+    Settings settings = Settings::Empty();
+    settings.Set(std::string("A\nB") + std::string(100, 'x'), "v");
+    EXPECT_EQ(ErrorOf([&] { settings.GetInt(std::string("A\nB") + std::string(100, 'x'), 0); }),
+              "setting 'A?B" + std::string(57, 'x') + "...' must be an integer, not a string");
 }
 
 struct LoadCase {

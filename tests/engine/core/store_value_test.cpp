@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace pulley {
 namespace {
@@ -57,6 +58,31 @@ TEST(ConvertToInt32, RefusesWhatDoesNotFit) {
         FAIL();
     } catch (const StoreConversionError& error) {
         EXPECT_STREQ(error.what(), "cannot convert 3000000000 to a 32-bit integer");
+    }
+}
+
+TEST(ConvertToInt32, ShowsAStringOfTheFileAsOneShortJsonString) {
+    // Its message goes into a log line: a string from a hand-edited file must stay on one line.
+    const struct {
+        StoreValue value;
+        std::string message;
+    } cases[] = {
+        {StoreValue("abc"), R"(cannot convert the string "abc" to a 32-bit integer)"},
+        {StoreValue("1\n[TALVO] forged"),
+         R"(cannot convert the string "1\n[TALVO] forged" to a 32-bit integer)"},
+        {StoreValue(std::string(100, 'x')),
+         "cannot convert the string \"" + std::string(40, 'x') + "\"... to a 32-bit integer"},
+        // Cut before the two-byte e-acute that would straddle the 40-byte mark.
+        {StoreValue(std::string(39, 'x') + "\xC3\xA9tail"),
+         "cannot convert the string \"" + std::string(39, 'x') + "\"... to a 32-bit integer"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ConvertToInt32(c.value);
+            ADD_FAILURE() << c.message;
+        } catch (const StoreConversionError& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
     }
 }
 

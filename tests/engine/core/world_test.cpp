@@ -22,6 +22,7 @@ public:
         , _label(std::move(label)) {}
 
     std::function<void()> onUpdate;
+    std::function<void()> onDisable;
     std::function<void()> onDestroy;
 
 protected:
@@ -34,7 +35,12 @@ protected:
             onUpdate();
         }
     }
-    void OnDisable() override { Note("OnDisable"); }
+    void OnDisable() override {
+        Note("OnDisable");
+        if (onDisable) {
+            onDisable();
+        }
+    }
     void OnDestroy() override {
         Note("OnDestroy");
         if (onDestroy) {
@@ -280,6 +286,114 @@ TEST(World, RemovingAChildDetachesItFromItsParent) {
     EXPECT_EQ(root.GetTransform().ChildCount(), 0u);
 }
 
+TEST(World, RemovalsAnOnDestroyAsksForFormAFurtherBatchInTheSameFrame) {
+    Journal journal; // outlives the world, whose end announces every removal
+    World world;
+    testing::Stepper step(world);
+    auto& a = world.CreateObject("A").AddComponent<Probe>(journal, "a");
+    auto& b = world.CreateObject("B").AddComponent<Probe>(journal, "b");
+    auto& c = world.CreateObject("C").AddComponent<Probe>(journal, "c");
+    Ref<GameObject> refB(b.GetGameObject()), refC(c.GetGameObject());
+    a.onDestroy = [&] { world.Destroy(b.GetGameObject()); };
+    b.onDestroy = [&] { world.Destroy(c.GetGameObject()); };
+    step.Frame();
+    journal.clear();
+    world.Destroy(a.GetGameObject());
+    step.Frame();
+    EXPECT_FALSE(refB) << "asked for by A's OnDestroy: a second batch";
+    EXPECT_FALSE(refC) << "asked for by B's OnDestroy: a third batch";
+    EXPECT_THAT(journal,
+                ElementsAre("a:Update", "b:Update", "c:Update", "a:OnDisable", "a:OnDestroy",
+                            "b:OnDisable", "b:OnDestroy", "c:OnDisable", "c:OnDestroy"));
+    EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+/// A dying object D whose hooks try to reach across its removal batch; each attempt is refused
+/// with an error, and nothing is left pointing into the freed batch.
+class ClosedRemovalBatch : public ::testing::Test {
+protected:
+    Journal journal; // outlives the world, whose end announces every removal
+    World world;
+    testing::Stepper step{world};
+    GameObject& dying = world.CreateObject("Dying");
+    Probe& probe = dying.AddComponent<Probe>(journal, "d");
+    ScopedLogCapture log;
+
+    bool Refused(const std::string& name) const {
+        return log.Contains(LogLevel::Error, "'" + name + "' is being removed");
+    }
+};
+
+TEST_F(ClosedRemovalBatch, AnObjectCreatedUnderADyingOneFromItsOnDestroyIsMadeAtTheRoot) {
+    Ref<GameObject> made;
+    probe.onDestroy = [&] { made = world.CreateObject("Debris", &dying.GetTransform()); };
+    world.Destroy(dying);
+    step.Frame();
+    ASSERT_TRUE(made) << "the new object lives";
+    EXPECT_EQ(made->GetTransform().Parent(), nullptr) << "not under the freed object";
+    EXPECT_TRUE(Refused("Dying"));
+    EXPECT_EQ(made->GetTransform().Position(), Vector3(0.0f));
+    EXPECT_THAT(world.RootObjects(), ElementsAre(made.Get()));
+}
+
+TEST_F(ClosedRemovalBatch, ALiveObjectIsNotParentedIntoADyingOneFromItsOnDisable) {
+    GameObject& live = world.CreateObject("Live");
+    GameObject& holder = world.CreateObject("Holder");
+    live.GetTransform().SetParent(&holder.GetTransform());
+    probe.onDisable = [&] { live.GetTransform().SetParent(&dying.GetTransform()); };
+    world.Destroy(dying);
+    step.Frame();
+    EXPECT_EQ(live.GetTransform().Parent(), &holder.GetTransform()) << "it keeps its parent";
+    EXPECT_THAT(holder.GetTransform().Children(), ElementsAre(&live.GetTransform()));
+    EXPECT_TRUE(Refused("Dying"));
+}
+
+TEST_F(ClosedRemovalBatch, ABatchMemberTakesNoNewParent) {
+    GameObject& child = world.CreateObject("Child", &dying.GetTransform());
+    GameObject& live = world.CreateObject("Live");
+    Ref<GameObject> childRef(child);
+    bool stayed = false;
+    probe.onDestroy = [&] {
+        child.GetTransform().SetParent(&live.GetTransform());
+        stayed = child.GetTransform().Parent() == &dying.GetTransform();
+    };
+    world.Destroy(dying);
+    step.Frame();
+    EXPECT_TRUE(stayed) << "refused while the batch was being announced";
+    EXPECT_TRUE(Refused("Child"));
+    EXPECT_FALSE(childRef) << "removed with its parent";
+    EXPECT_EQ(live.GetTransform().ChildCount(), 0u);
+}
+
+TEST_F(ClosedRemovalBatch, ABatchMemberIsNotActivatedFromAnotherMembersHook) {
+    // Announced first while inactive (no OnDestroy: it never woke), then switched on by D: it
+    // would wake after its announcement and be freed without OnDestroy.
+    GameObject& asleep = world.CreateObject("Asleep");
+    asleep.SetActive(false);
+    asleep.AddComponent<Probe>(journal, "s");
+    probe.onDestroy = [&] { asleep.SetActive(true); };
+    world.Destroy(asleep);
+    world.Destroy(dying);
+    step.Frame();
+    EXPECT_THAT(journal, ::testing::Not(::testing::Contains("s:Awake")));
+    EXPECT_TRUE(Refused("Asleep"));
+}
+
+TEST_F(ClosedRemovalBatch, ALiveParentSwitchedOnLeavesItsDyingChildAsleep) {
+    GameObject& parent = world.CreateObject("Parent");
+    parent.SetActive(false);
+    GameObject& child = world.CreateObject("Child", &parent.GetTransform());
+    child.AddComponent<Probe>(journal, "c");
+    probe.onDestroy = [&] { parent.SetActive(true); };
+    world.Destroy(child);
+    world.Destroy(dying);
+    step.Frame();
+    EXPECT_TRUE(parent.ActiveInHierarchy());
+    EXPECT_THAT(journal, ::testing::Not(::testing::Contains("c:Awake")));
+    EXPECT_TRUE(Refused("Child"));
+    EXPECT_EQ(parent.GetTransform().ChildCount(), 0u);
+}
+
 TEST(World, ADelayedRemovalHappensAtTheEndOfTheFrameItsDelayExpiresIn) {
     // dt 0.1: requested in the frame at time 0.1 with 0.25 s, due at 0.35, so the frame at 0.4
     // removes it and the frame at 0.3 does not.
@@ -395,6 +509,21 @@ TEST(World, ASceneLoadKeepsOnlyObjectsMarkedToSurvive) {
     EXPECT_TRUE(keeperRef) << "marking a child keeps its whole hierarchy";
     EXPECT_EQ(world.SceneName(), "next");
     EXPECT_EQ(world.RootObjects().size(), 2u);
+}
+
+TEST(World, ASceneThatFailsToBuildEndsItsFrameWithTheErrorLogged) {
+    World world;
+    testing::Stepper step(world);
+    world.RequestSceneLoad("broken", [](World& w) {
+        w.CreateObject("Half");
+        throw 7; // not even a std::exception
+    });
+    ScopedLogCapture log;
+    step.Frame();
+    EXPECT_EQ(world.SceneName(), "broken");
+    EXPECT_EQ(world.ObjectCount(), 1u) << "what was built stays";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "the load of scene 'broken'"));
+    step.Frame();
 }
 
 TEST(World, LooksUpObjectsByTagAndComponentsByType) {

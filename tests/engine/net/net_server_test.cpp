@@ -1,11 +1,18 @@
 #include "engine/net/net_server.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/stepper.h"
+#include "tests/support/test_certificate.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pulley {
@@ -71,14 +78,15 @@ TEST_F(NetServerTest, PostsTheBodyWithExactlyTheHeadersGivenInOrder) {
     EXPECT_EQ(got.Header("Content-Length"), "16") << "UTF-8 bytes: \"caf\" + 2-byte e-acute";
 }
 
-TEST_F(NetServerTest, AStatusOf400OrMoreIsAnHttpErrorWithTheStatusLine) {
+TEST_F(NetServerTest, AStatusOutside2xxIsAnHttpErrorWithTheStatusLine) {
     struct Case {
         int status;
         const char* reason;
         bool httpError;
     };
     for (const Case& c : {Case{404, "Not Found", true}, Case{503, "Service Unavailable", true},
-                          Case{399, "Odd", false}, Case{204, "No Content", false}}) {
+                          Case{399, "Odd", true}, Case{304, "Not Modified", true},
+                          Case{204, "No Content", false}, Case{299, "Odd", false}}) {
         LoopbackHttpServer server([&](const RecordedRequest&) {
             return CannedResponse::With(c.status, c.reason, "body");
         });
@@ -91,6 +99,54 @@ TEST_F(NetServerTest, AStatusOf400OrMoreIsAnHttpErrorWithTheStatusLine) {
         EXPECT_EQ(request->ErrorText(),
                   c.httpError ? "HTTP/1.1 " + std::to_string(c.status) + " " + c.reason : "");
     }
+}
+
+TEST_F(NetServerTest, ARedirectIsNotFollowed) {
+    // The 302 names a path the server would accept; the request stops at the 302 all the same.
+    LoopbackHttpServer server([](const RecordedRequest& got) {
+        if (got.target == "/moved") {
+            return CannedResponse::With(200, "OK", "taken");
+        }
+        CannedResponse response = CannedResponse::With(302, "Found");
+        response.headers.emplace_back("Location", "/moved");
+        return response;
+    });
+    auto request = std::make_shared<HttpRequest>("POST", server.Url("/ev"));
+    request->SetBody("{}");
+    net.Send(request);
+    RunUntilDone(*request);
+    EXPECT_EQ(request->StatusCode(), 302);
+    EXPECT_TRUE(request->HasHttpError());
+    EXPECT_EQ(request->ErrorText(), "HTTP/1.1 302 Found");
+    step.Frames(5);
+    EXPECT_EQ(server.RequestCount(), 1u) << "nothing was sent to /moved";
+}
+
+TEST_F(NetServerTest, AResponseBodyIsCappedAtOneMebibyte) {
+    const std::string atTheLimit(std::size_t{1} << 20, 'b');
+    LoopbackHttpServer server([&](const RecordedRequest& got) {
+        if (got.target == "/endless") {
+            CannedResponse response = CannedResponse::With(200, "OK");
+            response.endlessBody = true;
+            return response;
+        }
+        return CannedResponse::With(200, "OK", atTheLimit);
+    });
+    auto full = std::make_shared<HttpRequest>("POST", server.Url("/full"));
+    net.Send(full);
+    RunUntilDone(*full);
+    EXPECT_FALSE(full->HasNetworkError()) << full->ErrorText();
+    EXPECT_EQ(full->ResponseText().size(), atTheLimit.size()) << "exactly the limit is taken";
+
+    auto endless = std::make_shared<HttpRequest>("POST", server.Url("/endless"));
+    net.Send(endless);
+    RunUntilDone(*endless);
+    EXPECT_TRUE(endless->HasNetworkError());
+    EXPECT_FALSE(endless->HasHttpError());
+    EXPECT_EQ(endless->StatusCode(), 0);
+    EXPECT_EQ(endless->ErrorText(), "Response body longer than 1048576 bytes");
+    EXPECT_TRUE(endless->ResponseText().empty()) << "the part that came is not kept";
+    EXPECT_EQ(net.InFlightCount(), 0u);
 }
 
 TEST_F(NetServerTest, NoResponseIsANetworkError) {
@@ -157,15 +213,82 @@ TEST_F(NetServerTest, PlainHttpIsAllowedOnlyToLoopbackHosts) {
     EXPECT_EQ(request->ErrorText(), "Insecure connection not allowed");
 }
 
-TEST_F(NetServerTest, HttpsVerifiesTheServer) {
-    // The loopback server speaks plain HTTP: a TLS handshake with it cannot succeed.
-    LoopbackHttpServer server;
-    server.GreetOnConnect("HTTP/1.1 400 Bad Request\r\n\r\n");
-    auto request = std::make_shared<HttpRequest>(
-        "POST", "https://127.0.0.1:" + std::to_string(server.Port()) + "/ev");
-    net.Send(request);
-    RunUntilDone(*request);
-    EXPECT_TRUE(request->HasNetworkError());
+/// A real TLS server on an ephemeral loopback port, answering every POST with 200 "ok".
+class LoopbackTlsServer {
+public:
+    explicit LoopbackTlsServer(const testing::TestCertificate& certificate)
+        : _server(certificate.certificate.c_str(), certificate.key.c_str()) {
+        if (!_server.is_valid()) {
+            throw std::runtime_error("the TLS server could not load its certificate");
+        }
+        _server.Post(".*", [this](const httplib::Request&, httplib::Response& response) {
+            ++_requests;
+            response.set_content("ok", "text/plain");
+        });
+        _port = _server.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+        while (!_server.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~LoopbackTlsServer() {
+        _server.stop();
+        _thread.join();
+    }
+    LoopbackTlsServer(const LoopbackTlsServer&) = delete;
+    LoopbackTlsServer& operator=(const LoopbackTlsServer&) = delete;
+
+    int Port() const { return _port; }
+    int RequestCount() const { return _requests.load(); }
+
+private:
+    httplib::SSLServer _server;
+    std::atomic<int> _requests{0};
+    int _port = 0;
+    std::thread _thread;
+};
+
+TEST(NetServerTls, HttpsVerifiesTheServer) {
+    // A server whose certificate the client does not trust is refused before anything is sent;
+    // one it trusts is accepted, unless the certificate names another host.
+    testing::ScratchFolder scratch;
+    const testing::TestCertificate loopback =
+        testing::MakeSelfSignedCertificate(scratch.Path(), "loopback", "IP:127.0.0.1");
+    const testing::TestCertificate elsewhere =
+        testing::MakeSelfSignedCertificate(scratch.Path(), "elsewhere", "DNS:example.com");
+    struct Case {
+        const char* what;
+        const testing::TestCertificate& serverCertificate;
+        /// The client's trusted certificates; empty: the system's store.
+        std::string trusted;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"a certificate nobody vouches for", loopback, "", false},
+        {"a trusted certificate for the host", loopback, loopback.certificate.string(), true},
+        {"a trusted certificate for another host", elsewhere, elsewhere.certificate.string(),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackTlsServer server(c.serverCertificate);
+        World world;
+        testing::Stepper step(world, 0.02);
+        NetSettings settings{0.02, true, 5.0};
+        settings.trustedCertificatesFile = c.trusted;
+        NetServer& net = world.EmplaceServer<NetServer>(world, settings);
+        auto request = std::make_shared<HttpRequest>(
+            "POST", "https://127.0.0.1:" + std::to_string(server.Port()) + "/ev");
+        request->SetBody("{}");
+        net.Send(request);
+        for (int i = 0; i < 500 && !request->IsDone(); ++i) {
+            step.Frame();
+        }
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(request->HasNetworkError(), !c.accepted) << request->ErrorText();
+        EXPECT_EQ(request->StatusCode(), c.accepted ? 200 : 0);
+        EXPECT_EQ(server.RequestCount(), c.accepted ? 1 : 0);
+    }
 }
 
 TEST_F(NetServerTest, WhileTheNetworkIsOffRequestsFailAtOnce) {

@@ -165,5 +165,18 @@ TEST(Camera, TheCullingMaskSelectsLayers) {
     EXPECT_THROW((void)camera.DrawsLayer(32), std::out_of_range);
 }
 
+TEST(Camera, OverlayLayersAreThoseOfTheMaskThatTheCullingMaskDraws) {
+    testing::RenderTestWorld stage;
+    Camera& camera = MakeCamera(stage);
+    EXPECT_EQ(camera.OverlayMask(), 0u);
+    EXPECT_FALSE(camera.DrawsLayerOverInterface(6)) << "nothing over the interface by default";
+    camera.SetOverlayMask((1u << 6) | (1u << 7));
+    camera.SetCullingMask(~(1u << 7));
+    EXPECT_TRUE(camera.DrawsLayerOverInterface(6));
+    EXPECT_FALSE(camera.DrawsLayerOverInterface(7)) << "a culled layer is not drawn at all";
+    EXPECT_FALSE(camera.DrawsLayerOverInterface(0));
+    EXPECT_THROW((void)camera.DrawsLayerOverInterface(-1), std::out_of_range);
+}
+
 } // namespace
 } // namespace pulley

@@ -73,10 +73,34 @@ TEST_F(SessionPingerTest, TheNextPingFollowsTheRequestsCompletionByTheDelay) {
 }
 
 TEST_F(SessionPingerTest, ASlowAnswerDelaysTheNextPing) {
-    server.SetHandler([](const pulley::testing::RecordedRequest&) { return testing::Hang(); });
+    server.SetHandler([](const pulley::testing::RecordedRequest&) {
+        pulley::testing::CannedResponse response;
+        response.delaySeconds = 0.5; // wall time: the pump waits for it over a few frames
+        return response;
+    });
     auto pinger = Make(DeviceTarget::Android, 1);
     pinger->StartPing();
-    EXPECT_TRUE(SendTimes(50).empty()) << "no second ping while the first is unanswered";
+    EXPECT_TRUE(SendTimes(3).empty()) << "no second ping while the first is unanswered";
+    ASSERT_TRUE(kit.StepUntil([&] { return kit.net->InFlightCount() == 0; }));
+    const double answered = kit.Now();
+    const std::vector<double> sent = SendTimes(11);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NEAR(sent[0], answered + 1.0, 1e-6);
+}
+
+TEST_F(SessionPingerTest, APingThatIsNeverAnsweredIsAbortedAfterThirtySeconds) {
+    // The server takes the connection and never answers: after 30 s of game time the ping is
+    // aborted, and the next one follows after the delay, so the pings go on.
+    server.SetHandler([](const pulley::testing::RecordedRequest&) { return testing::Hang(); });
+    auto pinger = Make(DeviceTarget::Android, 10);
+    const double start = kit.Now();
+    pinger->StartPing();
+    const std::vector<double> sent = SendTimes(860); // 86 s
+    ASSERT_EQ(sent.size(), 2u) << "pings after 40 s and 80 s";
+    EXPECT_NEAR(sent[0], start + 30.0 + 10.0, 1e-6);
+    EXPECT_NEAR(sent[1], start + 80.0, 1e-6);
+    EXPECT_EQ(kit.net->InFlightCount(), 1u) << "only the latest ping is out; the others aborted";
+    EXPECT_TRUE(pinger->IsPinging());
 }
 
 TEST_F(SessionPingerTest, ATimeScaleOfZeroHoldsThePings) {

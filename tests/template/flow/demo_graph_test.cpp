@@ -62,6 +62,22 @@ TEST(DemoGraph, InitBeforeTheTemplateGraphFailsWithItsMessageAndBuildsNothing) {
     EXPECT_FALSE(scene.DataFile("haptics_data.data")) << "haptics were not built";
 }
 
+TEST(DemoGraph, ItsRemovalForgetsTheInstanceSoANewOneMustInitAgain) {
+    // The flag is never cleared while the instance lives; once it is gone, a graph registered
+    // later (a new world in the same process) has none of the old services to answer with.
+    FlowWorld scene;
+    scene.Add("graphs", kGraphs);
+    pulley::GameObject& graphs = scene.Build("graphs");
+    TemplateGraph::Init();
+    DemoGraph::Init();
+    scene.world.Destroy(graphs);
+    scene.Frame();
+    EXPECT_EQ(LogicErrorOf([] { DemoGraph::Level(); }), kNotInstantiated);
+    scene.Build("graphs");
+    EXPECT_EQ(LogicErrorOf([] { DemoGraph::Level(); }), kNotReady)
+        << "a new instance answers only after its own Init";
+}
+
 TEST(DemoGraph, InitBuildsTheServicesOnTheSaveStore) {
     FlowWorld scene;
     // A level saved by an earlier run: 7 levels done, 12 units of currency.

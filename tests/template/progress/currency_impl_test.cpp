@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Talvo::PrototypeTemplate {
 namespace {
 
@@ -59,6 +61,46 @@ TYPED_TEST(CurrencyTest, SpendsOnlyWhatThereIs) {
         EXPECT_EQ(this->journal.entries.size(), c.spent ? 1u : 0u) << c.why;
         this->journal.entries.clear();
     }
+}
+
+TYPED_TEST(CurrencyTest, GainsAndSpendsStopAtTheEndsOfTheRange) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const struct {
+        std::int32_t start;
+        bool gain; // else spend
+        std::int32_t amount;
+        std::int32_t after;
+        const char* why;
+    } cases[] = {
+        {kMax - 5, true, 10, kMax, "a gain past the top"},
+        {kMin + 5, true, -10, kMin, "a negative gain past the bottom"},
+        {10, true, -25, -15, "a negative gain below zero stays as it is"},
+        {0, false, kMin, kMax, "a negative spend adds, up to the top"},
+        {-3, false, -5, 2, "a negative spend from a negative amount"},
+    };
+    for (const auto& c : cases) {
+        this->currency.Init(this->progress.store.get());
+        this->currency.SetCurrency(c.start);
+        if (c.gain) {
+            this->currency.GainCurrency(c.amount);
+        } else {
+            EXPECT_TRUE(this->currency.SpendCurrency(c.amount)) << c.why;
+        }
+        EXPECT_EQ(this->currency.Value(), c.after) << c.why;
+        EXPECT_EQ(this->progress.store->GetData("Currency_demo_currency_value"),
+                  pulley::StoreValue(c.after))
+            << c.why;
+    }
+}
+
+TYPED_TEST(CurrencyTest, ASavedAmountItCannotReadStartsAtZero) {
+    this->progress.data.Put("proto_demo_data.data", R"({"Currency_demo_currency_value":"lots"})");
+    DataManagerImpl store("proto_demo_data", this->progress.data.folder);
+    this->currency.Init(&store);
+    EXPECT_EQ(this->currency.Value(), 0);
+    EXPECT_FALSE(store.HasData("Currency_demo_currency_value"));
+    EXPECT_EQ(this->log.Count(pulley::LogLevel::Warning), 1u);
 }
 
 TYPED_TEST(CurrencyTest, StartsFromTheSavedAmount) {

@@ -219,8 +219,9 @@ TEST_F(DataManagerTest, ADamagedFileThatCannotBeMovedIsNeverOverwritten) {
     EXPECT_TRUE(store.Entries().Empty());
     EXPECT_THAT(log.Lines().at(0).text, HasSubstr("nor moved aside"));
     store.SetData("k", 1);
-    EXPECT_THROW(store.SaveData(), pulley::FileError);
+    EXPECT_NO_THROW(store.SaveData());
     EXPECT_EQ(data.Read("proto_demo_data.data"), "{broken");
+    EXPECT_THAT(log.Lines().back().text, HasSubstr("cannot be written (cannot rename"));
 
     data.files.SetReadOnly(testing::kDataFolder, false);
     store.SaveData();
@@ -230,7 +231,7 @@ TEST_F(DataManagerTest, ADamagedFileThatCannotBeMovedIsNeverOverwritten) {
 
 TEST_F(DataManagerTest, AnUnwritableSaveFailsAndLeavesTableAndFileAsTheyWere) {
     data.Put("proto_demo_data.data", R"({"k":1})");
-    DataManagerImpl store = Store();
+    DataManagerImpl store("proto_demo_data", data.folder, DataManagerImpl::SaveFailure::Throw);
     store.SetData("k", 2);
     data.files.SetReadOnly(testing::kDataFolder, true);
     EXPECT_THROW(store.SaveData(), pulley::FileError);
@@ -251,7 +252,7 @@ TEST_F(DataManagerTest, ASaveFailingAtAnyOperationLeavesTheOldTextOrTheNew) {
         testing::MemoryDataFolder fresh;
         fresh.Put("proto_demo_data.data", oldText);
         pulley::ScopedLogCapture capture;
-        DataManagerImpl store("proto_demo_data", fresh.folder);
+        DataManagerImpl store("proto_demo_data", fresh.folder, DataManagerImpl::SaveFailure::Throw);
         store.SetData("Level_demo_level_level", std::int32_t{4});
 
         const std::size_t before = fresh.files.OperationCount();
@@ -273,6 +274,126 @@ TEST_F(DataManagerTest, ASaveFailingAtAnyOperationLeavesTheOldTextOrTheNew) {
     }
     EXPECT_TRUE(completed);
     EXPECT_GE(n, 6u) << "a save takes several operations (open, write, sync, close, rename...)";
+}
+
+TEST_F(DataManagerTest, AnUnwritableSaveKeepsTheValuesInMemoryAndWarnsOnceUntilItWorks) {
+    data.Put("proto_demo_data.data", R"({"k":1})");
+    DataManagerImpl store = Store();
+    store.SetData("k", 2);
+    log.Clear();
+    data.files.SetFull(true);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NO_THROW(store.SaveData()) << "a full disk must not stop a level";
+    }
+    EXPECT_EQ(log.Lines(),
+              (std::vector<LogLine>{
+                  {LogLevel::Warning, "[TALVO][DataManager] Save file at " + kPath +
+                                          " cannot be written (cannot "
+                                          "write '" +
+                                          kPath +
+                                          ".tmp': No space left on device); its values are kept in "
+                                          "memory for this run and every later save tries again"}}))
+        << "one warning for the file, not one a save";
+    EXPECT_EQ(store.GetData("k"), StoreValue(2));
+    EXPECT_EQ(data.Read("proto_demo_data.data"), R"({"k":1})");
+
+    data.files.SetFull(false);
+    store.SaveData();
+    EXPECT_EQ(data.Read("proto_demo_data.data"), R"({"k":2})") << "the next save tries again";
+    log.Clear();
+    data.files.SetReadOnly(testing::kDataFolder, true);
+    store.SetData("k", 3);
+    store.SaveData();
+    store.SaveData();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "failing again after a success warns again";
+}
+
+TEST_F(DataManagerTest, ASaveOfTheTextTheFileHoldsWritesNothing) {
+    data.Put("proto_demo_data.data", R"({"Level_demo_level_level":3})");
+    DataManagerImpl store = Store();
+    const auto operationsOfASave = [&] {
+        const std::size_t before = data.files.OperationCount();
+        store.SaveData();
+        return data.files.OperationCount() - before;
+    };
+    EXPECT_EQ(operationsOfASave(), 0u) << "the bytes it read";
+    store.SetData("Level_demo_level_level", 3);
+    EXPECT_EQ(operationsOfASave(), 0u) << "the same value set again";
+    store.SetData("Level_demo_level_level", 4);
+    EXPECT_GT(operationsOfASave(), 0u);
+    EXPECT_EQ(data.Read("proto_demo_data.data"), R"({"Level_demo_level_level":4})");
+    EXPECT_EQ(operationsOfASave(), 0u) << "the bytes it wrote";
+    EXPECT_EQ(log.Lines().back().text, Info("File saved at " + kPath));
+
+    store.SetData("Level_demo_level_level", 5);
+    data.files.FailOperation(6); // the save's rename: the file keeps 4
+    store.SaveData();
+    store.SetData("Level_demo_level_level", 4);
+    EXPECT_GT(operationsOfASave(), 0u) << "after a failure the file's bytes are not known";
+
+    store.DeleteSave();
+    EXPECT_GT(operationsOfASave(), 0u) << "a deleted file is written again";
+    EXPECT_EQ(data.Read("proto_demo_data.data"), R"({"Level_demo_level_level":4})");
+}
+
+TEST_F(DataManagerTest, AValueItsReaderCannotUseIsSetAsideWithACopyOfTheFile) {
+    const std::string text = R"({"Level_demo_level_level":"abc","Currency_demo_currency_value":9})";
+    data.Put("proto_demo_data.data", text);
+    DataManagerImpl store = Store();
+    log.Clear();
+    store.SetAsideDamagedValue("Level_demo_level_level", "not a number");
+    EXPECT_FALSE(store.HasData("Level_demo_level_level")) << "it reads as absent";
+    EXPECT_EQ(store.GetData("Currency_demo_currency_value"), StoreValue(std::int64_t{9}));
+    EXPECT_EQ(data.Read("proto_demo_data.data.corrupt"), text);
+    EXPECT_EQ(data.Read("proto_demo_data.data"), text) << "the file itself stays until a save";
+    EXPECT_EQ(log.Lines(), (std::vector<LogLine>{
+                               {LogLevel::Warning,
+                                "[TALVO][DataManager] Save file at " + kPath +
+                                    ": the value of key \"Level_demo_level_level\" cannot be "
+                                    "used (not a number); the key reads as absent, so it starts "
+                                    "from its default; a copy of the file is kept at " +
+                                    kPath + ".corrupt"}}));
+
+    store.SaveData();
+    EXPECT_EQ(data.Read("proto_demo_data.data"), R"({"Currency_demo_currency_value":9})");
+    store.SetAsideDamagedValue("Currency_demo_currency_value", "too much");
+    EXPECT_EQ(data.Read("proto_demo_data.data.corrupt"), text) << "still the file as loaded";
+    log.Clear();
+    store.SetAsideDamagedValue("Currency_demo_currency_value", "gone already");
+    EXPECT_TRUE(log.Lines().empty()) << "an absent key is nothing to set aside";
+}
+
+TEST_F(DataManagerTest, ARepeatedKeyIsSetAsideAndTheOtherKeysKeepTheirValues) {
+    const std::string text =
+        R"({"Level_demo_level_level":4,"Currency_demo_currency_value":9,"Level_demo_level_level":5})";
+    data.Put("proto_demo_data.data", text);
+    DataManagerImpl store = Store();
+    EXPECT_FALSE(store.HasData("Level_demo_level_level"));
+    EXPECT_EQ(store.GetData("Currency_demo_currency_value"), StoreValue(std::int64_t{9}));
+    EXPECT_EQ(data.Read("proto_demo_data.data.corrupt"), text);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_THAT(log.Lines().back().text,
+                HasSubstr(kPath + ": the value of key \"Level_demo_level_level\" cannot be used "
+                                  "(the key is given more than once)"));
+}
+
+TEST_F(DataManagerTest, ACopyThatCannotBeKeptIsTriedAgainWithoutHoldingASaveBack) {
+    const std::string text = R"({"a":"x","b":1})";
+    data.Put("proto_demo_data.data", text);
+    DataManagerImpl store = Store();
+    const std::string copyTemporary = kPath + ".corrupt.tmp";
+    data.files.SetReadOnly(copyTemporary, true);
+    store.SetAsideDamagedValue("a", "not a number");
+    EXPECT_THAT(log.Lines().back().text,
+                HasSubstr("; a copy of the file cannot be kept at " + kPath +
+                          ".corrupt (cannot rename '" + copyTemporary + "' to '" + kPath +
+                          ".corrupt': Permission denied), each save tries again"));
+    store.SaveData();
+    EXPECT_EQ(data.Read("proto_demo_data.data"), R"({"b":1})");
+    EXPECT_EQ(data.Read("proto_demo_data.data.corrupt"), std::nullopt);
+    data.files.SetReadOnly(copyTemporary, false);
+    store.SaveData();
+    EXPECT_EQ(data.Read("proto_demo_data.data.corrupt"), text) << "the file as it was loaded";
 }
 
 TEST_F(DataManagerTest, ASuccessfulSaveSurvivesACrash) {

@@ -154,18 +154,30 @@ TEST_F(HapticTest, RefusesANullDeviceManager) {
     EXPECT_THROW(Make(), Kit::BaseKit::Utils::NullArgumentError);
 }
 
-TEST_F(HapticTest, AnUnwritableDataFolderDoesNotStopConstruction) {
+TEST_F(HapticTest, AnUnwritableDataFolderDoesNotStopConstructionNorASwitch) {
     data.files.SetReadOnly(testing::kDataFolder, true);
     auto haptics = Make();
     EXPECT_TRUE(haptics->IsHapticOn());
-    ASSERT_EQ(log.Count(pulley::LogLevel::Error), 1u);
+    ASSERT_EQ(log.Count(pulley::LogLevel::Warning), 1u);
     EXPECT_THAT(log.Lines().back().text,
-                ::testing::StartsWith("The haptics setting could not be saved (cannot "));
+                ::testing::HasSubstr("haptics_data.data cannot be written (cannot "));
     haptics->Haptic(HapticKind::Success);
     EXPECT_EQ(device.PulseCount(HapticPulseKind::Success), 1u);
-    EXPECT_THROW(haptics->DisableHaptic(), pulley::FileError)
-        << "a later switch reports the failure to its caller";
-    EXPECT_FALSE(haptics->IsHapticOn()) << "after the switch has changed";
+    EXPECT_NO_THROW(haptics->DisableHaptic());
+    EXPECT_FALSE(haptics->IsHapticOn()) << "the choice holds for this run";
+    EXPECT_EQ(log.Count(pulley::LogLevel::Warning), 1u) << "one warning for the file";
+    data.files.SetReadOnly(testing::kDataFolder, false);
+    haptics->EnableHaptic();
+    EXPECT_EQ(data.Read("haptics_data.data"), R"({"haptics_on":true})");
+}
+
+TEST_F(HapticTest, ASavedChoiceItCannotReadIsOnAndTheFileIsKeptAside) {
+    data.Put("haptics_data.data", R"({"haptics_on":"maybe"})");
+    auto haptics = Make();
+    EXPECT_TRUE(haptics->IsHapticOn()) << "the default choice";
+    EXPECT_EQ(data.Read("haptics_data.data"), R"({"haptics_on":true})");
+    EXPECT_EQ(data.Read("haptics_data.data.corrupt"), R"({"haptics_on":"maybe"})");
+    EXPECT_EQ(log.Count(pulley::LogLevel::Warning), 1u);
 }
 
 } // namespace

@@ -85,16 +85,61 @@ TEST_F(LevelTest, WorksInMemoryWithoutAStore) {
     EXPECT_EQ(level.Level(), 0);
 }
 
-TEST_F(LevelTest, ASavedLevelBeyondTheIntRangeFailsInit) {
-    progress.data.Put("proto_demo_data.data", R"({"Level_demo_level_level":3000000000})");
-    DataManagerImpl store("proto_demo_data", progress.data.folder);
-    EXPECT_THROW(level.Init(&store), pulley::StoreConversionError);
+TEST_F(LevelTest, ASavedLevelItCannotReadStartsAtZeroAndTheOtherKeysStay) {
+    const struct {
+        const char* value;
+        const char* why;
+    } cases[] = {
+        {R"("abc")", "a string that is no number"},
+        {"1e23", "a float far beyond the 32-bit range"},
+        {"4000000000", "an integer beyond the 32-bit range"},
+        {"-2147483649", "one below it"},
+        {"false", "a boolean reads as 0 anyway"},
+    };
+    for (const auto& c : cases) {
+        testing::MemoryDataFolder data;
+        const std::string text = std::string(R"({"Level_demo_level_level":)") + c.value +
+                                 R"(,"Currency_demo_currency_value":7})";
+        data.Put("proto_demo_data.data", text);
+        pulley::ScopedLogCapture capture;
+        DataManagerImpl store("proto_demo_data", data.folder);
+        LevelImpl loaded("demo_level");
+        EXPECT_NO_THROW(loaded.Init(&store)) << c.why;
+        EXPECT_EQ(loaded.Level(), 0) << c.why;
+        EXPECT_EQ(store.GetData("Currency_demo_currency_value"),
+                  pulley::StoreValue(std::int64_t{7}))
+            << c.why;
+        if (std::string(c.value) == "false") {
+            EXPECT_EQ(capture.Count(pulley::LogLevel::Warning), 0u) << c.why;
+            continue;
+        }
+        EXPECT_FALSE(store.HasData("Level_demo_level_level")) << c.why;
+        ASSERT_EQ(capture.Count(pulley::LogLevel::Warning), 1u) << c.why;
+        EXPECT_THAT(capture.Lines().back().text,
+                    ::testing::HasSubstr("proto_demo_data.data: the value of key "
+                                         "\"Level_demo_level_level\" cannot be used (cannot "
+                                         "convert "))
+            << c.why;
+        EXPECT_EQ(data.Read("proto_demo_data.data.corrupt"), text) << c.why;
+        loaded.LevelUp();
+        store.SaveData();
+        EXPECT_EQ(data.Read("proto_demo_data.data"),
+                  R"({"Currency_demo_currency_value":7,"Level_demo_level_level":1})")
+            << c.why;
+    }
 }
 
-TEST_F(LevelTest, LevelUpWrapsLikeA32BitAddition) {
+TEST_F(LevelTest, LevelUpStopsAtTheTopOfTheRangeAndASetLevelStaysAsItIs) {
+    level.Init(progress.store.get());
     level.SetLevel(2147483647);
     level.LevelUp();
-    EXPECT_EQ(level.Level(), -2147483647 - 1);
+    EXPECT_EQ(level.Level(), 2147483647) << "not the lowest negative number";
+    EXPECT_EQ(progress.store->GetData("Level_demo_level_level"),
+              pulley::StoreValue(std::int32_t{2147483647}));
+    level.SetLevel(-7);
+    EXPECT_EQ(level.Level(), -7);
+    level.LevelUp();
+    EXPECT_EQ(level.Level(), -6);
 }
 
 } // namespace

@@ -85,10 +85,31 @@ TYPED_TEST(PerkTest, ANegativeLevelIsRefusedAndChangesNothing) {
     EXPECT_TRUE(this->journal.entries.empty());
 }
 
-TYPED_TEST(PerkTest, ANegativeSavedLevelMakesInitFail) {
-    this->progress.data.Put("proto_demo_data.data", "{\"" + this->perk.LevelKey() + "\":-3}");
-    DataManagerImpl store("proto_demo_data", this->progress.data.folder);
-    EXPECT_THROW(this->perk.Init(&store), std::invalid_argument);
+TYPED_TEST(PerkTest, ASavedLevelItCannotUseIsSetAsideAndStartsAtZero) {
+    // A negative level would be refused by SetLevel at every start: it is damage, like a string.
+    for (const std::string value : {"-3", "\"fast\""}) {
+        testing::MemoryDataFolder data;
+        const std::string text = "{\"" + this->perk.LevelKey() + "\":" + value + "}";
+        data.Put("proto_demo_data.data", text);
+        DataManagerImpl store("proto_demo_data", data.folder);
+        this->log.Clear();
+        EXPECT_NO_THROW(this->perk.Init(&store)) << value;
+        EXPECT_EQ(this->perk.Level(), 0) << value;
+        EXPECT_EQ(store.GetData(this->perk.LevelKey()), pulley::StoreValue(std::int32_t{0}));
+        EXPECT_EQ(data.Read("proto_demo_data.data.corrupt"), text) << value;
+        ASSERT_EQ(this->log.Count(pulley::LogLevel::Warning), 1u) << value;
+        if (value == "-3") {
+            EXPECT_THAT(this->log.Lines().back().text,
+                        ::testing::HasSubstr("(a perk level is 0 or more, not -3)"));
+        }
+    }
+}
+
+TYPED_TEST(PerkTest, TheCostStopsAtTheTopOfTheRange) {
+    TypeParam perk("Big", 1.0f, 1.0f, 100, 1000000000, 5);
+    perk.Init(nullptr);
+    perk.SetLevel(3);
+    EXPECT_EQ(perk.Cost(), 2147483647) << "100 + 3 * 1e9 is no negative price";
 }
 
 TYPED_TEST(PerkTest, ResetGoesBackToZero) {

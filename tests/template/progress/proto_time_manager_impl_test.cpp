@@ -131,6 +131,37 @@ TEST_F(TimeTest, ReadsSavedTotalsOfEitherWidth) {
     EXPECT_EQ(tracker->TotalPlayedTime(), 3.0f);
 }
 
+TEST_F(TimeTest, ASavedTotalItCannotReadStartsAtZero) {
+    data.Put("protoTimeManager_data.data",
+             R"({"total_app_time":"long","total_played_time":1e300})");
+    auto tracker = Make();
+    EXPECT_EQ(tracker->TotalAppTime(), 0.0f);
+    EXPECT_EQ(tracker->TotalPlayedTime(), 0.0f) << "beyond the range of a 32-bit float";
+    EXPECT_EQ(log.Count(pulley::LogLevel::Warning), 2u) << "one a key";
+}
+
+TEST_F(TimeTest, AFullDiskNeverStopsALevel) {
+    auto tracker = Make();
+    tracker->StartTrackingAppTime();
+    data.files.SetFull(true);
+    EXPECT_NO_THROW(tracker->StartTrackingLevelTime());
+    step.Frames(2);
+    EXPECT_NO_THROW(tracker->PauseTrackingLevelTime());
+    tracker->ResumeTrackingLevelTime();
+    step.Frames(2);
+    EXPECT_NO_THROW(tracker->StopTrackingLevelTime());
+    EXPECT_EQ(tracker->LevelTime(), 1.0f) << "the level's time is there for its report";
+    EXPECT_EQ(tracker->TotalPlayedTime(), 1.0f);
+    EXPECT_EQ(log.Count(pulley::LogLevel::Warning), 1u);
+    EXPECT_EQ(data.Read("protoTimeManager_data.data"), std::nullopt);
+
+    data.files.SetFull(false);
+    tracker->StartTrackingLevelTime();
+    EXPECT_EQ(data.Read("protoTimeManager_data.data"),
+              R"({"total_app_time":1.0,"total_played_time":1.0})")
+        << "the next save writes what was kept in memory";
+}
+
 TEST_F(TimeTest, RealTimeCountsWhateverTheTimeScale) {
     auto tracker = Make();
     tracker->StartTrackingAppTime();

@@ -53,6 +53,16 @@ TEST_F(ScoreTest, ResetClearsBothResetScoreOnlyTheScore) {
                                              "store _Score_run_highscore=0", "best 0"));
 }
 
+TEST_F(ScoreTest, AnIncreaseStopsAtTheTopOfTheRange) {
+    score.SetScore(2147483646);
+    score.IncreaseScore(5);
+    EXPECT_EQ(score.Score(), 2147483647);
+    EXPECT_EQ(score.Highscore(), 2147483647);
+    score.IncreaseScore(-2147483647);
+    score.IncreaseScore(-10);
+    EXPECT_EQ(score.Score(), -10) << "a negative gain stays as it is";
+}
+
 TEST_F(ScoreTest, InitReadsBothSavedValues) {
     progress.data.Put("proto_demo_data.data", R"({"Score_run_score":5,"_Score_run_highscore":9})");
     DataManagerImpl store("proto_demo_data", progress.data.folder);

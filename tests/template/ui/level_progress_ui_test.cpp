@@ -63,11 +63,11 @@ TEST_F(LevelProgressUITest, ALevelUpRewritesBothNumbersAndEmptiesTheBar) {
     EXPECT_EQ(Text("Current"), "5");
 }
 
-TEST_F(LevelProgressUITest, TheNumbersWrapAtTheTopOfTheCounterRange) {
-    level.SetLevel(2147483646);
+TEST_F(LevelProgressUITest, TheNumbersAtTheTopOfTheCounterRangeGoOnCounting) {
+    level.SetLevel(2147483647);
     display.Init(&level);
-    EXPECT_EQ(Text("Current"), "2147483647");
-    EXPECT_EQ(Text("Next"), "-2147483648") << "32-bit wrap, as the counter's own arithmetic";
+    EXPECT_EQ(Text("Current"), "2147483648");
+    EXPECT_EQ(Text("Next"), "2147483649") << "no negative level number on the screen";
 }
 
 TEST_F(LevelProgressUITest, ANullLevelIsRefusedBeforeAnythingChanges) {
@@ -82,12 +82,28 @@ TEST_F(LevelProgressUITest, ANullLevelIsRefusedBeforeAnythingChanges) {
 }
 
 TEST_F(LevelProgressUITest, ARemovedDisplayIsNoLongerCalled) {
+    // The counter outlives the display. With the display component gone but the labels and the
+    // bar it drove still there, the counter's notifications must change nothing of theirs.
     display.Init(&level);
+    level.SetProgression(0.25f, 3.0f);
+    scene.Frame();
+    scene.world.Destroy(display);
+    scene.Frame();
+    ASSERT_EQ(window.GetComponentInChildren<LevelProgressUI>(true), nullptr);
+    level.SetProgression(0.5f, 6.0f);
+    level.LevelUp();
+    scene.Frame();
+    EXPECT_EQ(Text("Current"), "1") << "the level up went to no display";
+    EXPECT_EQ(Text("Next"), "2");
+    EXPECT_EQ(Text("Bar/Percent"), "25%") << "nor did the progression";
+    EXPECT_EQ(Fill(), 0.25f);
+
+    // The whole window gone too: the counter goes on notifying nobody.
     scene.world.Destroy(window);
     scene.Frame();
-    level.SetProgression(0.5f, 3.0f); // would touch freed objects if still subscribed
+    level.SetProgression(0.75f, 9.0f);
     level.LevelUp();
-    SUCCEED();
+    EXPECT_EQ(level.Level(), 2);
 }
 
 } // namespace

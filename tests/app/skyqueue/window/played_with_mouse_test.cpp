@@ -7,6 +7,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
 #include "engine/input/input_server.h"
+#include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/character.h"
 #include "game/character_launcher.h"
@@ -168,6 +169,20 @@ TEST_F(PlayedWithTheMouse, AnOverloadedLiftFallsAndRetryPlaysTheLevelAgain) {
     ASSERT_TRUE(Until([&] { return WindowOpened(lose); }, 200));
     EXPECT_EQ(level.Ended(), LevelManager::Outcome::Lost);
     Shot("lose_window");
+
+    // The window says what happened: the overload, and none of those needed delivered.
+    const pulley::Transform& panel = *lose.GetGameObject().GetTransform().Find("Panel");
+    const auto label = [&](const char* path) {
+        return panel.Find(path)->GetGameObject().GetComponent<pulley::Label>();
+    };
+    EXPECT_EQ(label("Cause")->Text(), "A LIFT WAS OVERLOADED");
+    EXPECT_EQ(label("Count")->Text(), "0 / " + std::to_string(level.ValidateCount) + " DELIVERED");
+    const Png png = LoadPng(shots / "lose_window.png");
+    EXPECT_GT(ShareBrighterThan(png, ScreenRectOf(*panel.Find("Cause")), 200), 0.03)
+        << "the cause is written in white on the panel";
+    EXPECT_GT(ShareNearHue(png, ScreenRectOf(*panel.Find("Count")).Center(), 30, 45.9f, 15.0f),
+              0.03)
+        << "the count in gold";
 
     // RETRY builds the same level again: the counter stays at 1 (the screen's 2).
     const pulley::Ref<LevelManager> lost(&level);

@@ -78,7 +78,10 @@ TEST(GameWindow, F1ShowsTheDebugPanelWithTheGamesSectionsOverTheFrame) {
     ASSERT_NE(session.Sections(), nullptr);
     pulley::DebugPanel* panel = session.GetFrontend().Panel();
     ASSERT_NE(panel, nullptr);
-    for (int i = 0; i < 5; ++i) {
+    // The crowd in place and the camera back from its crowd view, so the bottom of the frame
+    // (the crowd's pen) stands still.
+    ASSERT_TRUE(StepUntilLinedUp(session));
+    for (int i = 0; i < 30; ++i) {
         session.StepFrame();
     }
     const auto before = scratch.Path() / "before.png";
@@ -96,7 +99,7 @@ TEST(GameWindow, F1ShowsTheDebugPanelWithTheGamesSectionsOverTheFrame) {
         << "every section drew";
 
     // The panel opens at the top left over most of this small window and ends above its bottom
-    // (the floor, where nothing moves yet): the frame changes under the panel and not below it.
+    // (the crowd standing in its pen): the frame changes under the panel and not below it.
     const Png a = LoadPng(before);
     const Png b = LoadPng(after);
     const auto meanChange = [&](int top, int bottom) {

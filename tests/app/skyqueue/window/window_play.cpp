@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_server.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_layout.h"
 #include "game/character_launcher.h"
 #include "game/level_manager.h"
 #include "game/lift_manager.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace skyqueue::window_testing {
 
@@ -171,6 +173,52 @@ pulley::Vector2 ScreenPointOf(pulley::World& world, pulley::Vector3 point) {
     const pulley::Vector2 screen(static_cast<float>(input.ScreenWidth()),
                                  static_cast<float>(input.ScreenHeight()));
     return camera != nullptr ? camera->WorldToScreenPoint(point, screen) : pulley::Vector2(-1.0f);
+}
+
+namespace {
+
+/// The pixel rows and columns of `region` inside the image, as [begin, end) pairs.
+std::pair<glm::ivec2, glm::ivec2> Clip(const Png& png, const pulley::UiRect& region) {
+    const glm::ivec2 begin(std::max(0, static_cast<int>(std::floor(region.min.x))),
+                           std::max(0, static_cast<int>(std::floor(region.min.y))));
+    const glm::ivec2 end(std::min(png.width, static_cast<int>(std::ceil(region.Max().x))),
+                         std::min(png.height, static_cast<int>(std::ceil(region.Max().y))));
+    return {begin, end};
+}
+
+} // namespace
+
+double MeanDifference(const Png& a, const Png& b, const pulley::UiRect& region) {
+    const auto [begin, end] = Clip(a, region);
+    double sum = 0.0;
+    int count = 0;
+    for (int y = begin.y; y < end.y; ++y) {
+        for (int x = begin.x; x < end.x; ++x) {
+            const glm::ivec3 d = glm::abs(a.AtScreen(x, y) - b.AtScreen(x, y));
+            sum += (d.r + d.g + d.b) / 3.0;
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
+double ShareBrighterThan(const Png& png, const pulley::UiRect& region, int level) {
+    const auto [begin, end] = Clip(png, region);
+    int bright = 0;
+    int count = 0;
+    for (int y = begin.y; y < end.y; ++y) {
+        for (int x = begin.x; x < end.x; ++x) {
+            const glm::ivec3 p = png.AtScreen(x, y);
+            bright += p.r >= level && p.g >= level && p.b >= level ? 1 : 0;
+            ++count;
+        }
+    }
+    return count > 0 ? static_cast<double>(bright) / count : 0.0;
+}
+
+pulley::UiRect ScreenRectOf(const pulley::Transform& object) {
+    return pulley::PlaceOnScreen(object, {static_cast<float>(kWidth), static_cast<float>(kHeight)})
+        .ScreenBounds();
 }
 
 } // namespace skyqueue::window_testing

@@ -7,6 +7,7 @@
 #include "app/skyqueue/game_session.h"
 #include "app/skyqueue/options.h"
 #include "engine/core/types.h"
+#include "engine/ui/ui_layout.h"
 #include "tests/support/display.h"
 #include "tests/support/png_image.h"
 #include "tests/support/scratch_folder.h"
@@ -17,6 +18,10 @@
 
 class LevelManager;
 class LiftManager;
+
+namespace pulley {
+class Transform;
+}
 
 namespace skyqueue::window_testing {
 
@@ -87,5 +92,13 @@ double ShareNearHue(const Png& png, pulley::Vector2 centre, int radius, float hu
 
 /// Where a world point shows on the screen, in pixels (origin bottom-left).
 pulley::Vector2 ScreenPointOf(pulley::World& world, pulley::Vector3 point);
+
+/// The mean difference of two shots of the same size over a screen rectangle (clipped to the
+/// image), per channel on the 0..255 scale.
+double MeanDifference(const Png& a, const Png& b, const pulley::UiRect& region);
+/// The share of the pixels of a screen rectangle whose every channel is at least `level`.
+double ShareBrighterThan(const Png& png, const pulley::UiRect& region, int level);
+/// Where an interface object lies on this window's screen.
+pulley::UiRect ScreenRectOf(const pulley::Transform& object);
 
 } // namespace skyqueue::window_testing

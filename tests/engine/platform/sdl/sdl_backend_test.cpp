@@ -349,6 +349,62 @@ TEST(SdlBackend, WithoutACameraTheInterfaceIsDrawnOverTheEmptyColour) {
     EXPECT_EQ(at(150, 0), empty) << "outside the image";
 }
 
+TEST(SdlBackend, OverlayLayersAreDrawnOverTheInterfaceAndOnlyThere) {
+    World world;
+    world.EmplaceServer<InputServer>(world);
+    auto& render = world.EmplaceServer<RenderServer>(world);
+    world.EmplaceServer<UiServer>(world);
+    OPEN_WINDOW_OR_SKIP(backend, world);
+
+    auto& cameraObject = world.CreateObject("Camera");
+    cameraObject.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+    auto& camera = cameraObject.AddComponent<Camera>();
+    constexpr int kOverlayLayer = 6;
+    camera.SetOverlayMask(1u << kOverlayLayer);
+
+    // Two red boxes, one on an ordinary layer (left) and one on the overlay layer (right), both
+    // behind a grey panel that covers the whole screen.
+    Material red("red");
+    red.SetColor("_BaseColor", {0.9f, 0.1f, 0.1f, 1.0f});
+    const auto material = render.Materials().Add(red);
+    const Vector3 places[] = {{-2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}};
+    for (int i = 0; i < 2; ++i) {
+        auto& box = world.CreateObject(i == 0 ? "Under" : "Over");
+        box.SetLayer(i == 0 ? 0 : kOverlayLayer);
+        box.GetTransform().SetPosition(places[i]);
+        box.GetTransform().SetLocalScale(Vector3(1.5f));
+        auto& renderer = box.AddComponent<MeshRenderer>();
+        renderer.SetMesh(PrimitiveMesh::Box);
+        renderer.SetSharedMaterial(material);
+    }
+    auto& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    canvasObject.AddComponent<Image>().SetColor({0.5f, 0.5f, 0.5f, 1.0f});
+
+    backend->RunFrames(1);
+    const FramePixels frame = backend->LastFrame();
+    ASSERT_EQ(frame.width, backend->DrawableWidth());
+    const Vector2 screen(static_cast<float>(frame.width), static_cast<float>(frame.height));
+    auto at = [&](Vector3 point) {
+        const Vector2 p = camera.WorldToScreenPoint(point, screen);
+        const std::size_t index = (static_cast<std::size_t>(frame.height - 1 - int(p.y)) *
+                                       static_cast<std::size_t>(frame.width) +
+                                   static_cast<std::size_t>(p.x)) *
+                                  3;
+        return glm::ivec3(frame.rgb[index], frame.rgb[index + 1], frame.rgb[index + 2]);
+    };
+    const glm::ivec3 grey(128, 128, 128);
+    EXPECT_EQ(at(places[0]), grey) << "an ordinary layer stays under the interface";
+    const glm::ivec3 over = at(places[1]);
+    EXPECT_GT(over.r, 2 * over.g) << "the overlay layer shows over the panel, rgb(" << over.r
+                                  << ", " << over.g << ", " << over.b << ")";
+
+    // Without the overlay mask both are under the panel.
+    camera.SetOverlayMask(0u);
+    backend->RunFrames(1);
+    EXPECT_EQ(backend->LastFrame().rgb, std::vector<std::uint8_t>(frame.rgb.size(), 128));
+}
+
 TEST(SdlBackend, TheDebugPanelDrawsTheGameSectionsOnlyWhileShown) {
     World world;
     world.EmplaceServer<InputServer>(world);
