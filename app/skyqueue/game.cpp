@@ -215,14 +215,13 @@ int GameRun::Finish(RunSummary* summary) {
     run.eventsWaiting = EventsWaiting();
     run.gaveUpAtLevel = _giveUp ? _giveUp->GaveUpAt() : std::nullopt;
 
-    _out << fmt::format("skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {}{})\n",
-                        frontend.HasWindow() ? "window" : "headless", GameSession::kFirstScene,
-                        _options.seed,
-                        _options.autoplay ? fmt::format(", autoplay skill {:g}", _options.skill)
-                                          : "");
+    _out << fmt::format(
+        "skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {}{})\n",
+        frontend.HasWindow() ? "window" : "headless", GameSession::kFirstScene, _options.seed,
+        _options.autoplay ? fmt::format(", autoplay skill {:g}", _options.skill) : "");
     _out << fmt::format("  frames {}, game time {:.2f} s, objects {}, routines running {}\n",
-                        world.GetClock().FrameCount(), world.GetClock().Time(),
-                        world.ObjectCount(), world.Routines().RunningCount());
+                        world.GetClock().FrameCount(), world.GetClock().Time(), world.ObjectCount(),
+                        world.Routines().RunningCount());
     if (!run.levels.empty()) {
         int won = 0;
         int stars = 0;
@@ -234,8 +233,8 @@ int GameRun::Finish(RunSummary* summary) {
                             static_cast<int>(run.levels.size()) - won, stars);
     }
     if (run.gaveUpAtLevel) {
-        _out << fmt::format("  gave up at level {} after {} losses in a row\n",
-                            *run.gaveUpAtLevel, _giveUp->LossesInARow());
+        _out << fmt::format("  gave up at level {} after {} losses in a row\n", *run.gaveUpAtLevel,
+                            _giveUp->LossesInARow());
     }
     _out << fmt::format("  frame time ms: mean {:.3f}, p50 {:.3f}, p99 {:.3f}, max {:.3f}\n",
                         run.frames.meanMs, run.frames.p50Ms, run.frames.p99Ms, run.frames.maxMs);

@@ -2,8 +2,9 @@
 // engine/net/net_server.cpp). The same requests, limits and outcomes: plain http only to
 // loopback hosts, redirects not followed (a 3xx is an HTTP error), the body cap, the connect
 // time limit, abort; the differences the browser imposes are listed in the README (the browser
-// verifies certificates against its own store: trustedCertificatesFile does not apply). The browser runs the transfers
-// between frames, so the network phase only collects the finished ones and never waits.
+// verifies certificates against its own store: trustedCertificatesFile does not apply). The browser
+// runs the transfers between frames, so the network phase only collects the finished ones and never
+// waits.
 #include "engine/net/net_rules.h"
 #include "engine/net/net_server.h"
 
@@ -160,9 +161,9 @@ void NetServer::Collect() {
             }
         }
         Detach(*request);
-        request->Finish(
-            status, HttpRequest::IsSuccessStatus(status) ? std::string() : request->_statusLine,
-            false);
+        request->Finish(status,
+                        HttpRequest::IsSuccessStatus(status) ? std::string() : request->_statusLine,
+                        false);
     }
 }
 
