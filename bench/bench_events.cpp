@@ -1,7 +1,9 @@
 // The event batch body and the event file for 300 events like the game's: our JSON writer beside
-// nlohmann's dump of the same batch, encoding and decoding the event file in memory, and the
+// nlohmann's dump of the same batch, encoding and decoding the event file in memory (and the
+// decoder's record graph of it alone, the part of decoding that is not the events'), and the
 // durable save (atomic replace with its syncs) on the real file system.
 #include "engine/core/file_system.h"
+#include "engine/core/nrbf_graph.h"
 #include "engine/core/persistent_data_folder.h"
 #include "event-kit/event.h"
 #include "event-kit/event_file.h"
@@ -112,6 +114,16 @@ void BM_EventFileRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(BM_EventFileRead)->Arg(300);
+
+void BM_EventFileGraph(benchmark::State& state) {
+    const std::string file = EventFile::Encode(GameEvents(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        const pulley::NrbfRecordGraph graph = pulley::DecodeNrbfRecords(file);
+        benchmark::DoNotOptimize(graph.objects.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_EventFileGraph)->Arg(300);
 
 void BM_EventFileSave(benchmark::State& state) {
     const std::vector<Event> events = GameEvents(static_cast<int>(state.range(0)));

@@ -27,13 +27,23 @@
 // list of events: other record types, class or library names, a value kind other than string,
 // 64-bit integer, boolean or null, a repeated key in a map, an object referred to twice (except
 // the comparer and strings), objects outside the list, an event slot past the count, text that is
-// not UTF-8, bytes after the message end. Decoded text is at most 64 MiB (references to long
-// strings cannot blow it up); everything else a decode allocates grows linearly with the file
-// (engine/core/nrbf_graph.h), so no file, however damaged, takes more memory than that.
+// not UTF-8, bytes after the message end, and more text than the budget below.
+//
+// Memory: everything a decode allocates grows linearly with the file (engine/core/nrbf_graph.h),
+// the text of the events too. A field referring to a string object holds its text (a key a copy
+// of it), so a small file of many references to one long string would decode to far more text
+// than it holds. The decoded text (every field's name and string value, as often as fields hold
+// them) is at most TextBytesPerFileByte times the least bytes a file of these events takes
+// (each distinct text once, LeastFieldBytes per field, LeastEventBytes per event), plus
+// TextBytesFloor; more is damage. That measure never passes the file's size, so decoding N bytes
+// allocates O(N), and it depends on the events alone, so any file of the same events (the
+// game's rewrite of a list it read) is read the same way. The game's files hold a few times
+// their size in text at most.
 #pragma once
 
 #include "event-kit/event.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,7 +55,15 @@ class EventFile {
 public:
     static constexpr std::string_view LibraryName =
         "com.talvo.kit.event-kit, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-    static constexpr std::size_t MaximumDecodedTextBytes = 64u << 20;
+    /// The text budget (see the header comment).
+    static constexpr std::size_t TextBytesPerFileByte = 16;
+    static constexpr std::size_t TextBytesFloor = std::size_t{1} << 20;
+    static constexpr std::size_t LeastFieldBytes = 15; // a key/value pair, a reference, a null
+    static constexpr std::size_t LeastEventBytes = 27; // an event, its map, the map's members
+    /// The most text a file of `fileBytes` bytes may decode to.
+    static constexpr std::size_t TextBudget(std::size_t fileBytes) {
+        return TextBytesPerFileByte * fileBytes + TextBytesFloor;
+    }
 
     /// The stream of `events`, in order. Throws std::length_error for more than 2^28 events.
     static std::string Encode(const std::vector<Event>& events);

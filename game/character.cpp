@@ -10,10 +10,12 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "game/character_launcher.h"
+#include "game/game_sounds.h"
 #include "game/gameplay_layers.h"
 #include "game/lift_manager.h"
 #include "template/flow/demo_graph.h"
 #include "template/progress/haptic_manager.h"
+#include "template/progress/sound_manager.h"
 
 #include <glm/geometric.hpp>
 
@@ -281,6 +283,8 @@ void Character::EnterLift(pulley::Collider& volume) {
         look->GetTransform().SetLocalRotation(pulley::kQuaternionIdentity);
     }
     DemoGraph::HapticManager().Haptic(HapticForLoad(load));
+    DemoGraph::SoundManager().PlaySound(GameSounds::Entry,
+                                        GameSounds::OnSide(Side, GameSounds::EntryPitch(load)));
 }
 
 // --- Ride and fall -----------------------------------------------------------------------------

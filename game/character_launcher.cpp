@@ -9,12 +9,14 @@
 #include "engine/input/input_server.h"
 #include "engine/ui/image.h"
 #include "game/character.h"
+#include "game/game_sounds.h"
 #include "game/level_manager.h"
 #include "game/lift_manager.h"
 #include "template/flow/demo_camera_manager.h"
 #include "template/flow/demo_flow_manager.h"
 #include "template/flow/demo_graph.h"
 #include "template/input/input_wrapper.h"
+#include "template/progress/sound_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -280,6 +282,7 @@ void CharacterLauncher::LaunchCharacter(SideToLaunch side) {
     });
 
     LiftManager* target = _targetLift.Get();
+    const int launchedBefore = launched;
     for (int launch = 0; launch < n && !_characters.empty() && !window.empty(); ++launch) {
         std::size_t pick = 0;
         switch (side) {
@@ -305,6 +308,12 @@ void CharacterLauncher::LaunchCharacter(SideToLaunch side) {
         character->Target = target->Target;
         target->SetCharacterTarget(*character);
         ++launched;
+    }
+    // One whoosh a frame, however many left in it: a slow frame must not stack them up.
+    if (launched > launchedBefore) {
+        DemoGraph::SoundManager().PlaySound(
+            GameSounds::Launch,
+            GameSounds::OnSide(target->Side, GameSounds::LaunchPitch(launched)));
     }
 }
 

@@ -15,10 +15,12 @@
 #include "engine/ui/label.h"
 #include "game/character.h"
 #include "game/character_launcher.h"
+#include "game/game_sounds.h"
 #include "game/level_manager.h"
 #include "template/flow/demo_camera_manager.h"
 #include "template/flow/demo_graph.h"
 #include "template/progress/haptic_manager.h"
+#include "template/progress/sound_manager.h"
 
 #include <algorithm>
 #include <sstream>
@@ -277,6 +279,10 @@ void LiftManager::Haptic(HapticKind kind) const {
     DemoGraph::HapticManager().Haptic(kind);
 }
 
+void LiftManager::PlaySound(std::string_view sound) const {
+    DemoGraph::SoundManager().PlaySound(sound, GameSounds::OnSide(Side));
+}
+
 // --- Load ------------------------------------------------------------------------------------
 
 void LiftManager::SetWeight(float weight) {
@@ -348,6 +354,11 @@ float LiftManager::AddCharacter(Character& character) {
     SetLoadCharge(_weight / _maxWeight);
     if (_resetTimerOnCharacterAdd) {
         doorTimer = _timerDoor;
+    }
+    // Full: one more of the same weight breaks the glass.
+    if (StateLift == LiftState::Normal && !_fallingDown && _weight <= _maxWeight &&
+        _weight + character.Weight > _maxWeight) {
+        PlaySound(GameSounds::Warning);
     }
     return _loadCharge;
 }

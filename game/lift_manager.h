@@ -191,6 +191,8 @@ private:
     void SetClosedBarrier(bool on);
     void FireTrigger(std::string_view trigger);
     void Haptic(Talvo::PrototypeTemplate::HapticKind kind) const;
+    /// Plays a sound from the lift's side of the screen.
+    void PlaySound(std::string_view sound) const;
     void StartClosingRoutine();
 
     pulley::Routine WaitAndStartDelayCR(float delaySeconds);

@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "game/character.h"
 #include "game/character_launcher.h"
+#include "game/game_sounds.h"
 #include "game/level_manager.h"
 #include "game/lift_manager.h"
 #include "template/flow/demo_flow_manager.h"
@@ -47,6 +48,7 @@ pulley::Routine LiftManager::WaitAndCloseDoors() {
         level->ValidatedCharacters(count, ratio);
     }
     Haptic(HapticKind::Success);
+    PlaySound(GameSounds::Leave);
     if (_weight > 0.0f) {
         if (pulley::Label* label = _textCurrency.Get()) {
             label->SetRendererAlpha(1.0f);
@@ -121,6 +123,7 @@ pulley::Routine LiftManager::FadeOutText(int index) {
 
 pulley::Routine LiftManager::BreakGlass() {
     _glassBroken = true;
+    PlaySound(GameSounds::Shatter);
     if (pulley::GameObject* whole = TopGlass.Get()) {
         whole->SetActive(false);
     }
@@ -162,6 +165,7 @@ pulley::Routine LiftManager::FallDown() {
     StateLift = LiftState::FallingDown;
     EnableBonusObjects(false);
     Haptic(HapticKind::LightImpact);
+    PlaySound(GameSounds::Fall);
     SetClosedBarrier(true);
     for (const auto& smoke : _smokeSystems) {
         if (pulley::ParticleSystem* system = smoke.Get()) {
@@ -185,6 +189,7 @@ pulley::Routine LiftManager::FallDown() {
     co_await pulley::WaitForSeconds(1.0);
 
     Haptic(HapticKind::Failure);
+    PlaySound(GameSounds::Crash);
     if (pulley::ParticleSystem* crash = _crashEffect.Get()) {
         crash->Play();
     }

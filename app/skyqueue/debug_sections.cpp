@@ -1,6 +1,7 @@
 #include "app/skyqueue/debug_sections.h"
 
 #include "app/skyqueue/traffic_counter.h"
+#include "engine/audio/audio_server.h"
 #include "engine/core/world.h"
 #include "engine/device/device_server.h"
 #include "engine/platform/sdl/debug_panel.h"
@@ -9,6 +10,7 @@
 #include "template/progress/currency.h"
 #include "template/progress/haptic_manager.h"
 #include "template/progress/level.h"
+#include "template/progress/sound_manager.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -37,6 +39,7 @@ GameReadout ReadGame() {
     readout.templateId = DemoGraph::DemoGameManager().TemplateIdFor(level);
     readout.currency = DemoGraph::Currency().Value();
     readout.hapticsOn = DemoGraph::HapticManager().IsHapticOn();
+    readout.soundOn = DemoGraph::SoundManager().IsSoundOn();
     return readout;
 }
 
@@ -52,6 +55,45 @@ bool SetHapticsOn(bool on) {
         haptics.DisableHaptic();
     }
     return true;
+}
+
+bool SetSoundOn(bool on) {
+    if (!DemoGraph::IsInitDone()) {
+        return false;
+    }
+    // A choice that cannot be saved is kept for this run; the store warns about it.
+    auto& sound = DemoGraph::SoundManager();
+    if (on) {
+        sound.EnableSound();
+    } else {
+        sound.DisableSound();
+    }
+    return true;
+}
+
+SoundReadout ReadSound(const pulley::World& world, std::size_t latestCount) {
+    SoundReadout readout;
+    const auto* audio = world.FindServer<pulley::AudioServer>();
+    if (audio == nullptr) {
+        return readout;
+    }
+    readout.present = true;
+    readout.output =
+        audio->Device() != nullptr ? audio->Device()->Describe() : "none (recorded only)";
+    readout.masterVolume = audio->MasterVolume();
+    readout.muted = audio->IsMuted();
+    readout.paused = audio->IsPaused();
+    readout.playing = audio->PlayingCount();
+    const auto& records = audio->Recorder().Records();
+    readout.started = audio->Recorder().PlayedTotal();
+    const std::size_t shown = std::min(latestCount, records.size());
+    for (std::size_t i = 0; i < shown; ++i) {
+        const pulley::SoundRecord& record = records[records.size() - 1 - i];
+        readout.latest.push_back(fmt::format("{:8.2f} s  {}  pitch {:.2f}  volume {:.2f}",
+                                             record.timeSeconds, record.sound, record.pitch,
+                                             record.volume));
+    }
+    return readout;
 }
 
 EventReadout ReadEvents(std::uint64_t sent, std::span<const SentEvent> events,
@@ -102,6 +144,17 @@ void DebugSections::DrawGame() {
     if (ImGui::Checkbox("Haptics", &on)) {
         SetHapticsOn(on);
     }
+    // On one line, the details folded: a phone-sized window has no room to spare.
+    ImGui::SameLine();
+    bool soundOn = game.soundOn;
+    if (ImGui::Checkbox("Sound", &soundOn)) {
+        SetSoundOn(soundOn);
+    }
+    ImGui::SameLine();
+    if (ImGui::TreeNode("output")) {
+        DrawSound();
+        ImGui::TreePop();
+    }
 }
 
 void DebugSections::DrawHaptics() {
@@ -109,6 +162,25 @@ void DebugSections::DrawHaptics() {
     const auto& entries = _pulses.Entries();
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         ImGui::Text("%8.2f s  %s", entry->timeSeconds, DescribeHaptic(entry->record).c_str());
+    }
+}
+
+void DebugSections::DrawSound() {
+    const SoundReadout sound = ReadSound(_world);
+    if (!sound.present) {
+        ImGui::TextUnformatted("no audio server");
+        return;
+    }
+    ImGui::Text("output %s", sound.output.c_str());
+    ImGui::Text("%s%splaying %d, started %llu", sound.muted ? "muted, " : "",
+                sound.paused ? "paused, " : "", sound.playing,
+                static_cast<unsigned long long>(sound.started));
+    float volume = sound.masterVolume;
+    if (ImGui::SliderFloat("master volume", &volume, 0.0f, 1.0f, "%.2f")) {
+        _world.GetServer<pulley::AudioServer>().SetMasterVolume(volume);
+    }
+    for (const std::string& line : sound.latest) {
+        ImGui::TextUnformatted(line.c_str());
     }
 }
 

@@ -1,10 +1,11 @@
 // DebugSections: the game's own sections of the window's debug panel: "Game" (the level's number
-// and template, the currency, and the player's haptics switch), "Haptics" (the latest requests
-// the haptics device played) and "Events" (how many events the run handed to the event sender,
-// and the latest types).
+// and template, the currency, the player's haptics and sound switches, and, folded beside the
+// latter, the sound output, the master volume and the latest sounds started), "Haptics" (the
+// latest requests the haptics device played) and "Events" (how many events the run handed to the
+// event sender, and the latest types).
 //
-// What the sections show is read into plain readouts (ReadGame, ReadEvents, the PulseLog), so it
-// is testable without drawing; the sections only lay those out with Dear ImGui.
+// What the sections show is read into plain readouts (ReadGame, ReadSound, ReadEvents, the
+// PulseLog), so it is testable without drawing; the sections only lay those out with Dear ImGui.
 #pragma once
 
 #include "app/skyqueue/pulse_log.h"
@@ -36,6 +37,7 @@ struct GameReadout {
     std::string templateId;
     std::int32_t currency = 0;
     bool hapticsOn = false;
+    bool soundOn = false;
 };
 
 /// Reads the game's level counter, level list, currency and haptics choice.
@@ -45,6 +47,28 @@ GameReadout ReadGame();
 /// services are up. The choice is saved in the data folder; a save that fails is logged as a
 /// warning and the switch holds for the run.
 bool SetHapticsOn(bool on);
+
+/// Switches the player's sound choice, as SetHapticsOn does the haptics one.
+bool SetSoundOn(bool on);
+
+/// The sound section's figures.
+struct SoundReadout {
+    /// False in a world without an audio server; nothing else is meaningful then.
+    bool present = false;
+    /// What plays the sound ("SDL pulseaudio, 48000 Hz, 512-frame buffers"), or "none (recorded
+    /// only)".
+    std::string output;
+    float masterVolume = 1.0f;
+    bool muted = false;
+    bool paused = false;
+    int playing = 0;
+    std::uint64_t started = 0;
+    /// The latest sounds started, newest first: "12.35 s  entry  pitch 1.26  volume 1.00".
+    std::vector<std::string> latest;
+};
+
+/// Reads the world's audio server; the last `latestCount` sounds it started.
+SoundReadout ReadSound(const pulley::World& world, std::size_t latestCount = 8);
 
 /// The events section's figures.
 struct EventReadout {
@@ -75,6 +99,7 @@ public:
 private:
     void DrawGame();
     void DrawHaptics();
+    void DrawSound();
     void DrawEvents();
 
     pulley::World& _world;

@@ -35,7 +35,7 @@ void AddEngineServers(pulley::World& world, const pulley::Settings& settings,
     Talvo::PrototypeTemplate::AddGameServers(
         world, settings, net, pulley::PersistentDataFolder(files, dataFolder),
         Talvo::PrototypeTemplate::GameCoordinatorConstants::FromSettings(settings),
-        std::move(coordinator));
+        std::move(coordinator), Talvo::PrototypeTemplate::GameSoundsIn(files, options.contentDir));
 }
 
 } // namespace skyqueue

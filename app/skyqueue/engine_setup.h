@@ -21,7 +21,8 @@ namespace skyqueue {
 /// keys and endpoints from `settings`, and hands the game coordinator `coordinator`. Under
 /// fixed-delta stepping the events' UTC time stamps follow the engine's clock (unless
 /// `coordinator` brings a clock of its own: UtcClockOfTheEngine from the moment of this call), so
-/// a run is reproducible to its time stamps; paced to real time they read the system clock.
+/// a run is reproducible to its time stamps; paced to real time they read the system clock. Sounds
+/// are read from the content folder's sounds/ through `files`.
 void AddEngineServers(pulley::World& world, const pulley::Settings& settings,
                       const Options& options, pulley::FileSystem& files,
                       const std::filesystem::path& dataFolder,

@@ -66,6 +66,33 @@ const char* RecordName(NrbfRecordType type) {
 
 constexpr std::size_t kMaxLibraries = 64;
 
+// Ids this far beyond the objects read go to the hash table rather than the tables by position,
+// which so stay within a few bytes per object.
+constexpr std::size_t kDirectIdSlack = 1024;
+
+// Error paths stay out of the functions that read every record: formatting inline costs each
+// call register spills.
+template <typename... Args>
+[[noreturn, gnu::noinline, gnu::cold]] void Refuse(fmt::format_string<Args...> format,
+                                                   Args&&... args) {
+    throw NrbfFormatError(fmt::format(format, std::forward<Args>(args)...));
+}
+
+/// Throws "<what> at byte <position>", as NrbfReader::Fail.
+template <typename... Args>
+[[noreturn, gnu::noinline, gnu::cold]] void
+RefuseAt(std::size_t position, fmt::format_string<Args...> format, Args&&... args) {
+    throw NrbfFormatError(
+        fmt::format("{} at byte {}", fmt::format(format, std::forward<Args>(args)...), position));
+}
+
+// The position of an id in the table by position: 1, 2, 3, ... at 2, 4, 6, ... and -1, -2, ...
+// at 1, 3, ...
+std::uint64_t DirectPosition(std::int32_t id) {
+    const std::int64_t wide = id;
+    return static_cast<std::uint64_t>(wide > 0 ? 2 * wide : -2 * wide - 1);
+}
+
 std::uint32_t HashId(std::int32_t id) {
     return static_cast<std::uint32_t>(id) * 2654435761u;
 }
@@ -83,71 +110,143 @@ public:
     static std::ptrdiff_t Lookup(const NrbfRecordGraph& graph, std::int32_t id);
 
 private:
+    static std::ptrdiff_t LookupHashed(const NrbfRecordGraph& graph, std::int32_t id);
+    // An object whose values are still due.
     struct Frame {
-        std::uint32_t object;
-        bool array;
-        // Class: the next member, of `memberCount` typed by `types` (the metadata's own vector,
-        // whose buffer stays put when the metadata table grows).
-        std::uint32_t nextMember;
-        std::uint32_t memberCount;
+        // Class: its member types (the metadata's own vector, whose buffer stays put when the
+        // metadata table grows); nullptr for an array.
         const NrbfMemberType* types;
-        // Array: its index, the elements still due and the reserved room not yet used.
+        // Class: where its member values start in the values table; array: where its elements
+        // start on the element stack.
+        std::uint32_t first;
+        // Class: the next member of `count`.
+        std::uint32_t next;
+        std::uint32_t count;
+        // Array: its index, what its elements may be, and how many are still due.
         std::uint32_t arrayIndex;
-        std::int64_t elementsLeft;
-        std::uint32_t reservedLeft;
+        Slot elementSlot;
+        std::int64_t left;
     };
-    // A MemberReference, resolved once every object is known: where its value lies (a class
-    // member slot, or an array's element) and where its record began.
+    // Where a value read goes, passed as two words (a struct of them, made up on the stack and
+    // loaded whole, stalls on its narrower stores): `position` in the values table when
+    // `container` is kMember, else the position among the elements of array `container`.
+    static constexpr std::uint32_t kMember = ~std::uint32_t{0};
+    // A MemberReference to an object not read yet, resolved once every object is known.
     struct PendingReference {
         std::int32_t id;
-        std::size_t offset;
-        bool inArray;
         std::uint32_t container;
         std::uint32_t position;
+        std::size_t offset;
     };
 
     void ReadHeader();
     void ReadLibrary();
-    void ReadNextValue();
-    NrbfValue ReadValueRecord(Slot slot, std::int64_t elementsLeft);
+    /// Read the top frame's values; ReadMembers says whether it finished its object.
+    bool ReadMembers();
+    void ReadElements();
+    NrbfValue ReadValueRecord(Slot slot, std::int64_t elementsLeft, std::uint32_t container,
+                              std::uint32_t position);
+    /// A MemberReference's id (its type byte read already at `offset`) for the value at
+    /// (`container`, `position`).
+    NrbfValue ReadReference(std::size_t offset, std::uint32_t container, std::uint32_t position) {
+        const std::int32_t id = _reader.ReadInt32();
+        if (id == 0) {
+            Refuse("reference to object id 0 at byte {}", offset);
+        }
+        NrbfValue value;
+        value.kind = NrbfValueKind::Reference;
+        value.data = id;
+        // An object read already is found at once; a later one once all are known.
+        const std::ptrdiff_t target = Find(id);
+        if (target >= 0) {
+            value.target = static_cast<std::uint32_t>(target) + 1;
+        } else {
+            AddPendingReference(id, container, position, offset);
+        }
+        return value;
+    }
+    [[gnu::noinline]] void AddPendingReference(std::int32_t id, std::uint32_t container,
+                                               std::uint32_t position, std::size_t offset);
+    /// The index of the object with that id, or -1.
+    std::ptrdiff_t Find(std::int32_t id) const {
+        const std::vector<std::uint32_t>& direct = _graph._byId;
+        const std::uint64_t position = DirectPosition(id);
+        if (position < direct.size() && direct[position] != 0) [[likely]] {
+            return static_cast<std::ptrdiff_t>(direct[position] - 1);
+        }
+        return _graph._slots.empty() ? -1 : LookupHashed(_graph, id);
+    }
     /// Reads an object record of `type` (the type byte already read at `offset`); false when the
     /// type is not an object record. `object` receives its index.
     bool ReadObjectRecord(NrbfRecordType type, std::size_t offset, std::uint32_t& object);
-    void PushClassFrame(std::uint32_t object);
-    std::uint32_t InternElementType(NrbfMemberType type);
+    /// A ClassWithId (no frame pushed, no room claimed for its members) or a BinaryObjectString,
+    /// the type byte read already at `offset`: the index of the object.
+    [[gnu::always_inline]] inline std::uint32_t ReadClassWithIdObject(std::size_t offset);
+    [[gnu::always_inline]] inline std::uint32_t ReadString(std::size_t offset);
+    /// Claims room for `members` values of class object `object` (nulls until read) against the
+    /// budget: where they start in the values table.
+    [[gnu::always_inline]] inline std::uint32_t ClaimMembers(std::uint32_t object,
+                                                             std::size_t members);
+    /// Reads members `next` .. `count` of an object, typed by `types`, whose values start at
+    /// `first`: without a frame while no member is an inline object with values of its own.
+    /// When one is, leaves a frame for the rest beneath that object's (read first) and returns
+    /// false.
+    bool ReadMembersFrom(const NrbfMemberType* types, std::uint32_t first, std::uint32_t next,
+                         std::uint32_t count);
+    /// A Reference value to the object of that index.
+    NrbfValue ReferenceTo(std::uint32_t object) const {
+        NrbfValue value;
+        value.kind = NrbfValueKind::Reference;
+        value.data = _graph.objects[object].id;
+        value.target = object + 1;
+        return value;
+    }
+    [[gnu::always_inline]] inline void PushClassFrame(std::uint32_t object);
+    void CloseArray(const Frame& frame);
+    std::uint32_t ReadElementType();
     std::uint32_t ReadClassInfo(std::int32_t libraryId, std::int32_t& id);
     NrbfMemberType ReadTypeAdditions(NrbfBinaryType type);
     NrbfBinaryType ReadBinaryType(bool element);
-    NrbfPrimitiveType ReadPrimitiveType();
-    NrbfValue ReadPrimitive(NrbfPrimitiveType type);
+    [[gnu::always_inline]] inline NrbfPrimitiveType ReadPrimitiveType();
+    [[gnu::always_inline]] inline NrbfValue ReadPrimitive(NrbfPrimitiveType type);
     std::uint32_t ReadArray(bool singleObject, std::size_t offset);
-    std::uint32_t AddObject(std::int32_t id, NrbfObjectKind kind, std::uint32_t index,
-                            std::size_t offset);
+    [[gnu::always_inline]] inline std::uint32_t AddObject(std::int32_t id, NrbfObjectKind kind,
+                                                          std::uint32_t index, std::size_t offset);
+    void AddHashed(std::int32_t id, std::uint32_t entry);
     void Grow();
     /// The bytes left beyond one for each value due and one for the message end (0 when those
     /// need more).
     std::size_t UnclaimedBytes() const;
-    /// The unclaimed bytes beyond the array elements reserved: room a reservation may take.
-    std::size_t FreeBytes() const;
 
     NrbfReader _reader;
     NrbfRecordGraph _graph;
     std::vector<Frame> _stack;
+    // The elements of the open arrays, the innermost last; an array's move to the graph's table
+    // when it closes, so each array's elements end up together however arrays nest.
+    std::vector<NrbfValue> _elementStack;
     std::vector<PendingReference> _references;
-    std::size_t _referenceOffset = 0;
     std::int32_t _lastMetadataId = 0;
     std::uint32_t _lastMetadataClass = 0;
-    std::size_t _used = 0;
+    const NrbfMemberType* _lastMemberTypes = nullptr;
+    std::uint32_t _lastMemberCount = 0;
+    std::int64_t _singleObjectType = -1;
+    std::size_t _hashed = 0;
     // The memory budget: member values allocated but not yet read (each needs a byte still to
-    // come), and array elements reserved but not yet read (room taken only from free bytes).
+    // come).
     std::size_t _dueValues = 0;
-    std::size_t _reservedElements = 0;
 };
 
 std::ptrdiff_t NrbfGraphBuilder::Lookup(const NrbfRecordGraph& graph, std::int32_t id) {
-    if (graph._slots.empty()) {
-        return -1;
+    const std::vector<std::uint32_t>& direct = graph._byId;
+    const std::uint64_t position = DirectPosition(id);
+    if (position < direct.size() && direct[position] != 0) [[likely]] {
+        return static_cast<std::ptrdiff_t>(direct[position] - 1);
     }
+    // An id beyond the table when its object came may be within it now: look in both.
+    return graph._slots.empty() ? -1 : LookupHashed(graph, id);
+}
+
+std::ptrdiff_t NrbfGraphBuilder::LookupHashed(const NrbfRecordGraph& graph, std::int32_t id) {
     const std::size_t mask = graph._slots.size() - 1;
     for (std::size_t slot = HashId(id) & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t entry = graph._slots[slot];
@@ -176,32 +275,48 @@ void NrbfGraphBuilder::Grow() {
     }
 }
 
-std::uint32_t NrbfGraphBuilder::AddObject(std::int32_t id, NrbfObjectKind kind, std::uint32_t index,
-                                          std::size_t offset) {
-    if (id == 0) {
-        throw NrbfFormatError(fmt::format("object id 0 at byte {}", offset));
-    }
-    if ((_used + 1) * 2 > _graph._slots.size()) {
+void NrbfGraphBuilder::AddHashed(std::int32_t id, std::uint32_t entry) {
+    if ((_hashed + 1) * 2 > _graph._slots.size()) {
         Grow();
     }
-    // One probe both refuses a repeated id and finds the free slot.
     const std::size_t mask = _graph._slots.size() - 1;
     std::size_t slot = HashId(id) & mask;
-    for (; _graph._slots[slot] != 0; slot = (slot + 1) & mask) {
-        if (_graph.objects[_graph._slots[slot] - 1].id == id) {
-            throw NrbfFormatError(fmt::format("object id {} used twice at byte {}", id, offset));
-        }
+    while (_graph._slots[slot] != 0) {
+        slot = (slot + 1) & mask;
     }
-    NrbfObjectRecord object;
+    _graph._slots[slot] = entry;
+    ++_hashed;
+}
+
+std::uint32_t NrbfGraphBuilder::AddObject(std::int32_t id, NrbfObjectKind kind, std::uint32_t index,
+                                          std::size_t offset) {
+    std::vector<std::uint32_t>& direct = _graph._byId;
+    const auto position = static_cast<std::size_t>(DirectPosition(id));
+    if (id == 0) {
+        Refuse("object id 0 at byte {}", offset);
+    }
+    const bool inTable = position < direct.size();
+    if ((inTable && direct[position] != 0) ||
+        (!_graph._slots.empty() && LookupHashed(_graph, id) >= 0)) {
+        Refuse("object id {} used twice at byte {}", id, offset);
+    }
+    NrbfObjectRecord& object = _graph.objects.emplace_back();
     object.id = id;
     object.kind = kind;
     object.index = index;
     object.offset = offset;
-    _graph.objects.push_back(object);
-    const auto objectIndex = static_cast<std::uint32_t>(_graph.objects.size() - 1);
-    _graph._slots[slot] = objectIndex + 1;
-    ++_used;
-    return objectIndex;
+    const auto entry = static_cast<std::uint32_t>(_graph.objects.size());
+    if (!inTable) {
+        // Grown by doubling, never beyond a bound linear in the objects read.
+        const std::size_t limit = 4 * _graph.objects.size() + kDirectIdSlack;
+        if (position >= limit) {
+            AddHashed(id, entry);
+            return entry - 1;
+        }
+        direct.resize(std::max(position + 1, std::min(limit, 2 * direct.size())), 0);
+    }
+    direct[position] = entry;
+    return entry - 1;
 }
 
 void NrbfGraphBuilder::ReadHeader() {
@@ -213,7 +328,7 @@ void NrbfGraphBuilder::ReadHeader() {
     const std::int32_t major = _reader.ReadInt32();
     const std::int32_t minor = _reader.ReadInt32();
     if (major != kNrbfMajorVersion || minor != kNrbfMinorVersion) {
-        _reader.Fail(fmt::format("format version {}.{} (only 1.0 exists)", major, minor));
+        RefuseAt(_reader.Position(), "format version {}.{} (only 1.0 exists)", major, minor);
     }
 }
 
@@ -223,16 +338,14 @@ void NrbfGraphBuilder::ReadLibrary() {
     library.id = _reader.ReadInt32();
     library.name = _reader.ReadLengthPrefixedString();
     if (library.id == 0) {
-        throw NrbfFormatError(fmt::format("library id 0 at byte {}", offset));
+        Refuse("library id 0 at byte {}", offset);
     }
     // The stored graphs name one or two libraries; a cap keeps the linear lookups cheap.
     if (_graph.libraries.size() == kMaxLibraries) {
-        throw NrbfFormatError(
-            fmt::format("more than {} library records at byte {}", kMaxLibraries, offset));
+        Refuse("more than {} library records at byte {}", kMaxLibraries, offset);
     }
     if (_graph.FindLibrary(library.id) != nullptr) {
-        throw NrbfFormatError(
-            fmt::format("library id {} used twice at byte {}", library.id, offset));
+        Refuse("library id {} used twice at byte {}", library.id, offset);
     }
     _graph.libraries.push_back(std::move(library));
 }
@@ -254,8 +367,8 @@ NrbfBinaryType NrbfGraphBuilder::ReadBinaryType(bool element) {
     default:
         break;
     }
-    _reader.Fail(fmt::format("binary type {} is not part of the stored graphs{}", value,
-                             element ? " as an array element" : ""));
+    RefuseAt(_reader.Position(), "binary type {} is not part of the stored graphs{}", value,
+             element ? " as an array element" : "");
 }
 
 NrbfPrimitiveType NrbfGraphBuilder::ReadPrimitiveType() {
@@ -266,7 +379,7 @@ NrbfPrimitiveType NrbfGraphBuilder::ReadPrimitiveType() {
     case NrbfPrimitiveType::Int64:
         return static_cast<NrbfPrimitiveType>(value);
     default:
-        _reader.Fail(fmt::format("primitive type {} is not part of the stored graphs", value));
+        RefuseAt(_reader.Position(), "primitive type {} is not part of the stored graphs", value);
     }
 }
 
@@ -276,7 +389,7 @@ NrbfValue NrbfGraphBuilder::ReadPrimitive(NrbfPrimitiveType type) {
     case NrbfPrimitiveType::Boolean: {
         const std::uint8_t byte = _reader.ReadByte();
         if (byte > 1) {
-            _reader.Fail(fmt::format("boolean byte {}", byte));
+            RefuseAt(_reader.Position(), "boolean byte {}", byte);
         }
         value.kind = NrbfValueKind::Boolean;
         value.data = byte;
@@ -308,8 +421,9 @@ NrbfMemberType NrbfGraphBuilder::ReadTypeAdditions(NrbfBinaryType type) {
         member.className = _reader.ReadLengthPrefixedString();
         member.libraryId = _reader.ReadInt32();
         if (_graph.FindLibrary(member.libraryId) == nullptr) {
-            _reader.Fail(fmt::format("class {} names library {}, which no earlier record defines",
-                                     member.className, member.libraryId));
+            RefuseAt(_reader.Position(),
+                     "class {} names library {}, which no earlier record defines", member.className,
+                     member.libraryId);
         }
         break;
     }
@@ -328,8 +442,8 @@ std::uint32_t NrbfGraphBuilder::ReadClassInfo(std::int32_t libraryId, std::int32
     // Every member takes at least three bytes still to come (its name, its type, its value),
     // beside the values due in the objects around this one.
     if (count < 0 || static_cast<std::size_t>(count) > UnclaimedBytes() / 3) {
-        _reader.Fail(
-            fmt::format("member count {} of class {} beyond the bytes left", count, metadata.name));
+        RefuseAt(_reader.Position(), "member count {} of class {} beyond the bytes left", count,
+                 metadata.name);
     }
     metadata.memberNames.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
@@ -348,16 +462,56 @@ std::uint32_t NrbfGraphBuilder::ReadClassInfo(std::int32_t libraryId, std::int32
     return static_cast<std::uint32_t>(_graph.classes.size() - 1);
 }
 
-std::uint32_t NrbfGraphBuilder::InternElementType(NrbfMemberType type) {
-    // Arrays of one graph share a few element types; look back a little, no further (a stream
-    // of all-different types must stay linear).
+std::uint32_t NrbfGraphBuilder::ReadElementType() {
+    // Arrays of one graph share a few element types, and every BinaryArray spells its class's
+    // name out again: compare the bytes with the last few types before making a new one (whose
+    // name is then checked as UTF-8 once). Looking back no further keeps a stream of
+    // all-different types linear.
     constexpr std::size_t kLookBack = 8;
-    const std::size_t count = _graph.elementTypes.size();
-    for (std::size_t i = count; i > 0 && i + kLookBack > count; --i) {
-        if (_graph.elementTypes[i - 1] == type) {
+    const NrbfBinaryType binaryType = ReadBinaryType(true);
+    const std::vector<NrbfMemberType>& types = _graph.elementTypes;
+    const std::size_t count = types.size();
+    const std::size_t oldest = count > kLookBack ? count - kLookBack : 0;
+    std::string_view name;
+    std::int32_t libraryId = 0;
+    const bool named =
+        binaryType == NrbfBinaryType::SystemClass || binaryType == NrbfBinaryType::Class;
+    const std::size_t start = _reader.Position();
+    if (named) {
+        name = _reader.ReadLengthPrefixedBytes();
+    }
+    // The latest type of this kind and name; its library is compared once it is read.
+    std::size_t same = count;
+    for (std::size_t i = count; i > oldest; --i) {
+        if (types[i - 1].binaryType == binaryType && types[i - 1].className == name) {
+            same = i - 1;
+            break;
+        }
+    }
+    if (named && same == count && !NrbfReader::IsUtf8(name)) {
+        Refuse("a string that is not UTF-8 at byte {}", start);
+    }
+    if (binaryType == NrbfBinaryType::Class) {
+        libraryId = _reader.ReadInt32();
+    }
+    if (same < count && types[same].libraryId == libraryId) {
+        return static_cast<std::uint32_t>(same);
+    }
+    for (std::size_t i = same; i > oldest; --i) {
+        const NrbfMemberType& type = types[i - 1];
+        if (type.binaryType == binaryType && type.libraryId == libraryId &&
+            type.className == name) {
             return static_cast<std::uint32_t>(i - 1);
         }
     }
+    if (binaryType == NrbfBinaryType::Class && _graph.FindLibrary(libraryId) == nullptr) {
+        RefuseAt(_reader.Position(), "class {} names library {}, which no earlier record defines",
+                 name, libraryId);
+    }
+    NrbfMemberType type;
+    type.binaryType = binaryType;
+    type.className = std::string(name);
+    type.libraryId = libraryId;
     _graph.elementTypes.push_back(std::move(type));
     return static_cast<std::uint32_t>(count);
 }
@@ -370,38 +524,50 @@ std::uint32_t NrbfGraphBuilder::ReadArray(bool singleObject, std::size_t offset)
         const std::uint8_t shape = _reader.ReadByte();
         const std::int32_t rank = _reader.ReadInt32();
         if (shape != 0 || rank != 1) {
-            _reader.Fail(fmt::format("array shape {} of rank {} (only one dimension without a "
-                                     "lower bound is stored)",
-                                     shape, rank));
+            RefuseAt(_reader.Position(),
+                     "array shape {} of rank {} (only one dimension without a "
+                     "lower bound is stored)",
+                     shape, rank);
         }
     }
     array.length = _reader.ReadInt32();
     if (array.length < 0) {
-        _reader.Fail(fmt::format("array length {}", array.length));
+        RefuseAt(_reader.Position(), "array length {}", array.length);
     }
-    array.elementType = InternElementType(singleObject ? NrbfMemberType::Object()
-                                                       : ReadTypeAdditions(ReadBinaryType(true)));
-    // Room for a short array at once, out of the bytes no other object has claimed; a longer
-    // one grows as its elements arrive, so a claimed length costs nothing until the bytes are
-    // there.
-    constexpr std::size_t kReservedElements = 32;
-    const std::size_t reserved =
-        std::min({static_cast<std::size_t>(array.length), FreeBytes(), kReservedElements});
-    array.elements.reserve(reserved);
-    _graph.arrays.push_back(std::move(array));
+    if (singleObject) {
+        // Untyped arrays are all alike: they share one Object type.
+        if (_singleObjectType < 0) {
+            _singleObjectType = static_cast<std::int64_t>(_graph.elementTypes.size());
+            _graph.elementTypes.push_back(NrbfMemberType::Object());
+        }
+        array.elementType = static_cast<std::uint32_t>(_singleObjectType);
+    } else {
+        array.elementType = ReadElementType();
+    }
+    array.firstElement = static_cast<std::uint32_t>(_graph.elements.size());
+    _graph.arrays.push_back(array);
     const auto index = static_cast<std::uint32_t>(_graph.arrays.size() - 1);
     const std::uint32_t object = AddObject(id, NrbfObjectKind::Array, index, offset);
-    if (_graph.arrays[index].length > 0) {
-        Frame frame{};
-        frame.object = object;
-        frame.array = true;
+    if (array.length > 0) {
+        Frame& frame = _stack.emplace_back();
+        frame.first = static_cast<std::uint32_t>(_elementStack.size());
         frame.arrayIndex = index;
-        frame.elementsLeft = _graph.arrays[index].length;
-        frame.reservedLeft = static_cast<std::uint32_t>(reserved);
-        _reservedElements += reserved;
-        _stack.push_back(frame);
+        frame.elementSlot =
+            _graph.elementTypes[array.elementType].binaryType == NrbfBinaryType::String
+                ? Slot::String
+                : Slot::Element;
+        frame.left = array.length;
     }
     return object;
+}
+
+void NrbfGraphBuilder::CloseArray(const Frame& frame) {
+    NrbfArrayRecord& array = _graph.arrays[frame.arrayIndex];
+    const auto begin = _elementStack.begin() + frame.first;
+    array.firstElement = static_cast<std::uint32_t>(_graph.elements.size());
+    array.elementCount = static_cast<std::uint32_t>(_elementStack.end() - begin);
+    _graph.elements.insert(_graph.elements.end(), begin, _elementStack.end());
+    _elementStack.erase(begin, _elementStack.end());
 }
 
 std::size_t NrbfGraphBuilder::UnclaimedBytes() const {
@@ -410,58 +576,77 @@ std::size_t NrbfGraphBuilder::UnclaimedBytes() const {
     return _reader.Remaining() > claimed ? _reader.Remaining() - claimed : 0;
 }
 
-std::size_t NrbfGraphBuilder::FreeBytes() const {
-    const std::size_t unclaimed = UnclaimedBytes();
-    return unclaimed > _reservedElements ? unclaimed - _reservedElements : 0;
-}
-
-void NrbfGraphBuilder::PushClassFrame(std::uint32_t object) {
-    const NrbfObjectRecord& record = _graph.objects[object];
-    const NrbfClassMetadata& metadata = _graph.classes[record.index];
-    const std::size_t members = metadata.memberNames.size();
+std::uint32_t NrbfGraphBuilder::ClaimMembers(std::uint32_t object, std::size_t members) {
+    NrbfObjectRecord& record = _graph.objects[object];
     // Every member value takes at least a byte, and so does every value still due in the
     // objects this one is nested in: their sum never passes the bytes left in the stream.
     if (members > UnclaimedBytes()) {
-        throw NrbfFormatError(
-            fmt::format("truncated stream: {} members of an object at byte {}, {} values of the "
-                        "objects around it and the message end need more than the {} bytes left",
-                        members, record.offset, _dueValues, _reader.Remaining()));
+        Refuse("truncated stream: {} members of an object at byte {}, {} values of the "
+               "objects around it and the message end need more than the {} bytes left",
+               members, record.offset, _dueValues, _reader.Remaining());
     }
     _dueValues += members;
-    _graph.objects[object].firstValue = static_cast<std::uint32_t>(_graph.values.size());
-    _graph.values.resize(_graph.values.size() + members);
-    if (members > 0) {
-        Frame frame{};
-        frame.object = object;
-        frame.memberCount = static_cast<std::uint32_t>(members);
-        frame.types = metadata.memberTypes.data();
-        _stack.push_back(frame);
+    record.firstValue = static_cast<std::uint32_t>(_graph.values.size());
+    // Nulls until read; a push each costs less than resize's general path for a few.
+    for (std::size_t i = 0; i < members; ++i) {
+        _graph.values.emplace_back();
     }
+    return record.firstValue;
+}
+
+void NrbfGraphBuilder::PushClassFrame(std::uint32_t object) {
+    const NrbfClassMetadata& metadata = _graph.classes[_graph.objects[object].index];
+    const std::size_t members = metadata.memberNames.size();
+    const std::uint32_t first = ClaimMembers(object, members);
+    if (members > 0) {
+        // Filled in place: a frame put together aside and copied in stalls the copy's loads on
+        // the narrower stores that made it.
+        Frame& frame = _stack.emplace_back();
+        frame.types = metadata.memberTypes.data();
+        frame.first = first;
+        frame.count = static_cast<std::uint32_t>(members);
+    }
+}
+
+std::uint32_t NrbfGraphBuilder::ReadClassWithIdObject(std::size_t offset) {
+    const std::int32_t id = _reader.ReadInt32();
+    const std::int32_t metadataId = _reader.ReadInt32();
+    // Runs of objects share one metadata (every key/value pair of a map): remember the last.
+    if (metadataId != _lastMetadataId || _lastMetadataId == 0) [[unlikely]] {
+        const std::ptrdiff_t metadata = Find(metadataId);
+        if (metadata < 0 ||
+            _graph.objects[static_cast<std::size_t>(metadata)].kind != NrbfObjectKind::Class) {
+            RefuseAt(_reader.Position(),
+                     "ClassWithId {} refers to metadata {}, which no earlier class record defines",
+                     id, metadataId);
+        }
+        _lastMetadataId = metadataId;
+        _lastMetadataClass = _graph.objects[static_cast<std::size_t>(metadata)].index;
+        const NrbfClassMetadata& last = _graph.classes[_lastMetadataClass];
+        _lastMemberTypes = last.memberTypes.data();
+        _lastMemberCount = static_cast<std::uint32_t>(last.memberTypes.size());
+    }
+    return AddObject(id, NrbfObjectKind::Class, _lastMetadataClass, offset);
+}
+
+std::uint32_t NrbfGraphBuilder::ReadString(std::size_t offset) {
+    const std::int32_t id = _reader.ReadInt32();
+    const std::string_view bytes = _reader.ReadLengthPrefixedBytes();
+    if (!NrbfReader::IsUtf8(bytes)) {
+        Refuse("string {} is not UTF-8 at byte {}", id, offset);
+    }
+    _graph.strings.push_back(bytes);
+    return AddObject(id, NrbfObjectKind::String,
+                     static_cast<std::uint32_t>(_graph.strings.size() - 1), offset);
 }
 
 bool NrbfGraphBuilder::ReadObjectRecord(NrbfRecordType type, std::size_t offset,
                                         std::uint32_t& object) {
     switch (type) {
-    case NrbfRecordType::ClassWithId: {
-        const std::int32_t id = _reader.ReadInt32();
-        const std::int32_t metadataId = _reader.ReadInt32();
-        // Runs of objects share one metadata (every key/value pair of a map): remember the last.
-        if (metadataId != _lastMetadataId || _lastMetadataId == 0) {
-            const std::ptrdiff_t metadata = Lookup(_graph, metadataId);
-            if (metadata < 0 ||
-                _graph.objects[static_cast<std::size_t>(metadata)].kind != NrbfObjectKind::Class) {
-                _reader.Fail(fmt::format("ClassWithId {} refers to metadata {}, which no earlier "
-                                         "class record defines",
-                                         id, metadataId));
-            }
-            _lastMetadataId = metadataId;
-            _lastMetadataClass = _graph.objects[static_cast<std::size_t>(metadata)].index;
-        }
-        const std::uint32_t classIndex = _lastMetadataClass;
-        object = AddObject(id, NrbfObjectKind::Class, classIndex, offset);
+    case NrbfRecordType::ClassWithId:
+        object = ReadClassWithIdObject(offset);
         PushClassFrame(object);
         return true;
-    }
     case NrbfRecordType::SystemClassWithMembersAndTypes:
     case NrbfRecordType::ClassWithMembersAndTypes: {
         std::int32_t id = 0;
@@ -469,9 +654,10 @@ bool NrbfGraphBuilder::ReadObjectRecord(NrbfRecordType type, std::size_t offset,
         if (type == NrbfRecordType::ClassWithMembersAndTypes) {
             const std::int32_t libraryId = _reader.ReadInt32();
             if (_graph.FindLibrary(libraryId) == nullptr) {
-                _reader.Fail(fmt::format("class {} names library {}, which no earlier record "
-                                         "defines",
-                                         _graph.classes[classIndex].name, libraryId));
+                RefuseAt(_reader.Position(),
+                         "class {} names library {}, which no earlier record "
+                         "defines",
+                         _graph.classes[classIndex].name, libraryId);
             }
             _graph.classes[classIndex].libraryId = libraryId;
         }
@@ -479,17 +665,9 @@ bool NrbfGraphBuilder::ReadObjectRecord(NrbfRecordType type, std::size_t offset,
         PushClassFrame(object);
         return true;
     }
-    case NrbfRecordType::BinaryObjectString: {
-        const std::int32_t id = _reader.ReadInt32();
-        const std::string_view bytes = _reader.ReadLengthPrefixedBytes();
-        if (!NrbfReader::IsUtf8(bytes)) {
-            throw NrbfFormatError(fmt::format("string {} is not UTF-8 at byte {}", id, offset));
-        }
-        _graph.strings.push_back(bytes);
-        object = AddObject(id, NrbfObjectKind::String,
-                           static_cast<std::uint32_t>(_graph.strings.size() - 1), offset);
+    case NrbfRecordType::BinaryObjectString:
+        object = ReadString(offset);
         return true;
-    }
     case NrbfRecordType::BinaryArray:
     case NrbfRecordType::ArraySingleObject:
         object = ReadArray(type == NrbfRecordType::ArraySingleObject, offset);
@@ -499,7 +677,17 @@ bool NrbfGraphBuilder::ReadObjectRecord(NrbfRecordType type, std::size_t offset,
     }
 }
 
-NrbfValue NrbfGraphBuilder::ReadValueRecord(Slot slot, std::int64_t elementsLeft) {
+void NrbfGraphBuilder::AddPendingReference(std::int32_t id, std::uint32_t container,
+                                           std::uint32_t position, std::size_t offset) {
+    PendingReference& reference = _references.emplace_back();
+    reference.id = id;
+    reference.container = container;
+    reference.position = position;
+    reference.offset = offset;
+}
+
+NrbfValue NrbfGraphBuilder::ReadValueRecord(Slot slot, std::int64_t elementsLeft,
+                                            std::uint32_t container, std::uint32_t position) {
     for (;;) {
         const std::size_t offset = _reader.Position();
         const NrbfRecordType type = _reader.ReadRecordType();
@@ -511,14 +699,7 @@ NrbfValue NrbfGraphBuilder::ReadValueRecord(Slot slot, std::int64_t elementsLeft
         case NrbfRecordType::ObjectNull:
             return value;
         case NrbfRecordType::MemberReference:
-            value.kind = NrbfValueKind::Reference;
-            value.data = _reader.ReadInt32();
-            if (value.data == 0) {
-                throw NrbfFormatError(fmt::format("reference to object id 0 at byte {}", offset));
-            }
-            // Resolved at the end (its object may come later); the caller notes where it lies.
-            _referenceOffset = offset;
-            return value;
+            return ReadReference(offset, container, position);
         case NrbfRecordType::MemberPrimitiveTyped:
             if (slot != Slot::Object && slot != Slot::Element) {
                 break;
@@ -533,26 +714,23 @@ NrbfValue NrbfGraphBuilder::ReadValueRecord(Slot slot, std::int64_t elementsLeft
                                            ? _reader.ReadByte()
                                            : _reader.ReadInt32();
             if (count < 1 || count > elementsLeft) {
-                throw NrbfFormatError(
-                    fmt::format("a run of {} nulls where {} elements are left at byte {}", count,
-                                elementsLeft, offset));
+                Refuse("a run of {} nulls where {} elements are left at byte {}", count,
+                       elementsLeft, offset);
             }
             value.kind = NrbfValueKind::NullRun;
             value.data = count;
             return value;
         }
         case NrbfRecordType::MessageEnd:
-            throw NrbfFormatError(
-                fmt::format("the message ends inside an object at byte {}", offset));
+            Refuse("the message ends inside an object at byte {}", offset);
         default: {
             if (slot == Slot::String && type != NrbfRecordType::BinaryObjectString) {
                 break;
             }
             std::uint32_t object = 0;
             if (!ReadObjectRecord(type, offset, object)) {
-                throw NrbfFormatError(
-                    fmt::format("record type {} ({}) is not part of the stored graphs at byte {}",
-                                static_cast<int>(type), RecordName(type), offset));
+                Refuse("record type {} ({}) is not part of the stored graphs at byte {}",
+                       static_cast<int>(type), RecordName(type), offset);
             }
             value.kind = NrbfValueKind::Reference;
             value.data = _graph.objects[object].id;
@@ -560,86 +738,150 @@ NrbfValue NrbfGraphBuilder::ReadValueRecord(Slot slot, std::int64_t elementsLeft
             return value;
         }
         }
-        throw NrbfFormatError(fmt::format("a {} record cannot stand for this value at byte {}",
-                                          RecordName(type), offset));
+        Refuse("a {} record cannot stand for this value at byte {}", RecordName(type), offset);
     }
 }
 
-void NrbfGraphBuilder::ReadNextValue() {
-    Frame& frame = _stack.back();
-    if (frame.array) {
-        if (frame.elementsLeft == 0) {
-            _reservedElements -= frame.reservedLeft;
-            _stack.pop_back();
-            return;
+void NrbfGraphBuilder::ReadElements() {
+    // Until the array is done or a nested object's values must come first.
+    const std::size_t depth = _stack.size();
+    for (;;) {
+        // Taken again after every element: an inline object's frame may move the stack.
+        Frame& frame = _stack.back();
+        if (frame.left == 0) {
+            break;
         }
-        if (frame.reservedLeft > 0) {
-            --frame.reservedLeft;
-            --_reservedElements;
+        const std::int64_t left = frame.left;
+        const std::uint32_t array = frame.arrayIndex;
+        const auto position = static_cast<std::uint32_t>(_elementStack.size() - frame.first);
+        --frame.left;
+        // The element's room comes first: an inline array starts its elements above it.
+        const std::size_t at = _elementStack.size();
+        _elementStack.emplace_back();
+        // The usual elements, read without the general dispatch: references (a list's events)
+        // and inline class objects (a map's key/value pairs).
+        const std::size_t offset = _reader.Position();
+        const NrbfRecordType record = _reader.PeekRecordType();
+        NrbfValue value;
+        if (record == NrbfRecordType::MemberReference) {
+            _reader.Skip(1);
+            value = ReadReference(offset, array, position);
+        } else if (record == NrbfRecordType::ClassWithId && frame.elementSlot == Slot::Element) {
+            // An inline object (a map's key/value pair): its members at once, unless they hold
+            // objects of their own, which the main loop then reads.
+            _reader.Skip(1);
+            const std::uint32_t object = ReadClassWithIdObject(offset);
+            _elementStack[at] = ReferenceTo(object);
+            const std::uint32_t count = _lastMemberCount;
+            const NrbfMemberType* types = _lastMemberTypes;
+            const std::uint32_t first = ClaimMembers(object, count);
+            if (count > 0 && !ReadMembersFrom(types, first, 0, count)) {
+                return;
+            }
+            continue;
+        } else {
+            value = ReadValueRecord(frame.elementSlot, left, array, position);
         }
-        const std::uint32_t arrayIndex = frame.arrayIndex;
-        const NrbfBinaryType elementType =
-            _graph.elementTypes[_graph.arrays[arrayIndex].elementType].binaryType;
-        const std::int64_t left = frame.elementsLeft;
-        // The frame reference dies if reading pushes an inline object: settle it first.
-        --frame.elementsLeft;
-        const NrbfValue value = ReadValueRecord(
-            elementType == NrbfBinaryType::String ? Slot::String : Slot::Element, left);
+        _elementStack[at] = value;
+        if (_stack.size() != depth) {
+            if (_stack.back().types == nullptr || !ReadMembers()) {
+                return;
+            }
+            continue;
+        }
         if (value.kind == NrbfValueKind::NullRun) {
-            // Safe: the stack does not change on a run of nulls.
-            _stack.back().elementsLeft -= value.data - 1;
+            frame.left -= value.data - 1;
         }
-        std::vector<NrbfValue>& elements = _graph.arrays[arrayIndex].elements;
-        if (value.kind == NrbfValueKind::Reference && value.target == 0) {
-            _references.push_back({value.ReferenceId(), _referenceOffset, true, arrayIndex,
-                                   static_cast<std::uint32_t>(elements.size())});
+    }
+    CloseArray(_stack.back());
+    _stack.pop_back();
+}
+
+bool NrbfGraphBuilder::ReadMembers() {
+    // Field by field: a frame copied whole would stall on the stores that filled it.
+    const Frame& frame = _stack.back();
+    const NrbfMemberType* types = frame.types;
+    const std::uint32_t first = frame.first;
+    const std::uint32_t next = frame.next;
+    const std::uint32_t count = frame.count;
+    _stack.pop_back();
+    return ReadMembersFrom(types, first, next, count);
+}
+
+bool NrbfGraphBuilder::ReadMembersFrom(const NrbfMemberType* types, std::uint32_t first,
+                                       std::uint32_t next, std::uint32_t count) {
+    const std::size_t depth = _stack.size();
+    for (std::uint32_t member = next; member < count; ++member) {
+        const NrbfMemberType& type = types[member];
+        const std::uint32_t slot = first + member;
+        --_dueValues;
+        if (type.binaryType == NrbfBinaryType::Primitive) {
+            _graph.values[slot] = ReadPrimitive(type.primitiveType);
+            continue;
         }
-        elements.push_back(value);
-        return;
+        // Most values are references to objects or nulls: those need no dispatch on the slot.
+        const std::size_t offset = _reader.Position();
+        const NrbfRecordType record = _reader.PeekRecordType();
+        if (record == NrbfRecordType::MemberReference) {
+            _reader.Skip(1);
+            _graph.values[slot] = ReadReference(offset, kMember, slot);
+            continue;
+        }
+        if (record == NrbfRecordType::ObjectNull) {
+            _reader.Skip(1);
+            continue; // the slot holds a null already
+        }
+        if (record == NrbfRecordType::BinaryObjectString) {
+            _reader.Skip(1);
+            _graph.values[slot] = ReferenceTo(ReadString(offset));
+            continue;
+        }
+        if (record == NrbfRecordType::MemberPrimitiveTyped &&
+            type.binaryType == NrbfBinaryType::Object) {
+            _reader.Skip(1);
+            _graph.values[slot] = ReadPrimitive(ReadPrimitiveType());
+            continue;
+        }
+        const Slot kind = type.binaryType == NrbfBinaryType::String   ? Slot::String
+                          : type.binaryType == NrbfBinaryType::Object ? Slot::Object
+                                                                      : Slot::Class;
+        // Read before the slot is named: an inline object grows the values table.
+        const NrbfValue value = ReadValueRecord(kind, 0, kMember, slot);
+        _graph.values[slot] = value;
+        if (_stack.size() != depth) {
+            if (member + 1 < count) {
+                Frame& rest = *_stack.emplace(_stack.end() - 1);
+                rest.types = types;
+                rest.first = first;
+                rest.next = member + 1;
+                rest.count = count;
+            }
+            return false;
+        }
     }
-    if (frame.nextMember == frame.memberCount) {
-        _stack.pop_back();
-        return;
-    }
-    const NrbfMemberType& type = frame.types[frame.nextMember];
-    const std::size_t slot = _graph.objects[frame.object].firstValue + frame.nextMember;
-    ++frame.nextMember;
-    --_dueValues;
-    NrbfValue value;
-    switch (type.binaryType) {
-    case NrbfBinaryType::Primitive:
-        value = ReadPrimitive(type.primitiveType);
-        break;
-    case NrbfBinaryType::String:
-        value = ReadValueRecord(Slot::String, 0);
-        break;
-    case NrbfBinaryType::Object:
-        value = ReadValueRecord(Slot::Object, 0);
-        break;
-    default:
-        value = ReadValueRecord(Slot::Class, 0);
-        break;
-    }
-    if (value.kind == NrbfValueKind::Reference && value.target == 0) {
-        _references.push_back(
-            {value.ReferenceId(), _referenceOffset, false, 0, static_cast<std::uint32_t>(slot)});
-    }
-    _graph.values[slot] = value;
+    return true;
 }
 
 NrbfRecordGraph NrbfGraphBuilder::Build() {
-    // First guesses from the size spare most regrowth (the event file has an object every 48
-    // bytes, a value every 28, a string every 280, a reference every 40); they stay well below
-    // what the bytes could hold.
+    // First guesses from the size spare most regrowth (the event file has an object every 45
+    // bytes, a member value every 28, an element every 64, a string every 500 and a reference to
+    // an object still to come every 190); they stay well below what the bytes could hold.
     const std::size_t size = _reader.Remaining();
     _graph.objects.reserve(size / 40);
     _graph.values.reserve(size / 24);
-    _graph.strings.reserve(size / 200);
-    _references.reserve(size / 32);
+    _graph.elements.reserve(size / 56);
+    _graph.strings.reserve(size / 400);
+    _references.reserve(size / 160);
+    _elementStack.reserve(64);
+    _graph._byId.reserve(size / 16);
     ReadHeader();
     for (;;) {
         if (!_stack.empty()) {
-            ReadNextValue();
+            if (_stack.back().types != nullptr) {
+                ReadMembers();
+            } else {
+                ReadElements();
+            }
             continue;
         }
         const std::size_t offset = _reader.Position();
@@ -653,9 +895,8 @@ NrbfRecordGraph NrbfGraphBuilder::Build() {
         }
         std::uint32_t object = 0;
         if (!ReadObjectRecord(type, offset, object)) {
-            throw NrbfFormatError(
-                fmt::format("record type {} ({}) cannot stand outside an object at byte {}",
-                            static_cast<int>(type), RecordName(type), offset));
+            Refuse("record type {} ({}) cannot stand outside an object at byte {}",
+                   static_cast<int>(type), RecordName(type), offset);
         }
     }
     if (!_reader.AtEnd()) {
@@ -664,18 +905,18 @@ NrbfRecordGraph NrbfGraphBuilder::Build() {
     for (const PendingReference& reference : _references) {
         const std::ptrdiff_t target = Lookup(_graph, reference.id);
         if (target < 0) {
-            throw NrbfFormatError(fmt::format("reference to object id {}, which no record "
-                                              "defines, at byte {}",
-                                              reference.id, reference.offset));
+            Refuse("reference to object id {}, which no record "
+                   "defines, at byte {}",
+                   reference.id, reference.offset);
         }
-        NrbfValue& value = reference.inArray
-                               ? _graph.arrays[reference.container].elements[reference.position]
-                               : _graph.values[reference.position];
+        NrbfValue& value = reference.container == kMember
+                               ? _graph.values[reference.position]
+                               : _graph.elements[_graph.arrays[reference.container].firstElement +
+                                                 reference.position];
         value.target = static_cast<std::uint32_t>(target) + 1;
     }
     if (Lookup(_graph, _graph.rootId) < 0) {
-        throw NrbfFormatError(
-            fmt::format("the root object {} is not in the stream", _graph.rootId));
+        Refuse("the root object {} is not in the stream", _graph.rootId);
     }
     return std::move(_graph);
 }

@@ -20,9 +20,11 @@
 // never recurses on the input's nesting (an explicit stack holds the open objects), and memory
 // grows linearly with the stream: the member values of every open object are charged against
 // the bytes left in the whole stream (each needs one still to come), so nested records claiming
-// more members than the stream could hold are refused before anything is allocated for them,
-// and arrays reserve room only out of bytes no other object has claimed. Strings are views into
-// the stream's bytes: keep the bytes alive while the graph is used.
+// more members than the stream could hold are refused before anything is allocated for them;
+// array elements take room only as their records arrive, never for a claimed length. Every
+// value and element lives in one of two flat tables, so a stream costs a handful of
+// allocations, not one per record. Strings are views into the stream's bytes: keep the bytes
+// alive while the graph is used.
 #pragma once
 
 #include "engine/core/nrbf_format.h"
@@ -76,8 +78,10 @@ struct NrbfArrayRecord {
     std::uint32_t elementType = 0;
     bool singleObject = false;
     std::int32_t length = 0;
-    /// In order; null runs stand for their length, so the runs' lengths add up to `length`.
-    std::vector<NrbfValue> elements;
+    /// Its elements, NrbfRecordGraph::elements[firstElement .. firstElement + elementCount), in
+    /// order; null runs stand for their length, so the runs' lengths add up to `length`.
+    std::uint32_t firstElement = 0;
+    std::uint32_t elementCount = 0;
 };
 
 struct NrbfLibrary {
@@ -96,6 +100,8 @@ public:
     std::vector<NrbfObjectRecord> objects;
     std::vector<NrbfValue> values;
     std::vector<NrbfArrayRecord> arrays;
+    /// The elements of every array, each array's together (see NrbfArrayRecord).
+    std::vector<NrbfValue> elements;
     /// The distinct element types of the arrays.
     std::vector<NrbfMemberType> elementTypes;
     std::vector<std::string_view> strings;
@@ -116,6 +122,9 @@ public:
     const NrbfArrayRecord& ArrayOf(const NrbfObjectRecord& object) const {
         return arrays[object.index];
     }
+    std::span<const NrbfValue> Elements(const NrbfArrayRecord& array) const {
+        return {elements.data() + array.firstElement, array.elementCount};
+    }
     const NrbfMemberType& ElementTypeOf(const NrbfArrayRecord& array) const {
         return elementTypes[array.elementType];
     }
@@ -129,7 +138,10 @@ public:
 
 private:
     friend class NrbfGraphBuilder;
-    // Open addressing on the id: slot = index + 1, 0 = empty.
+    // Index + 1 of each object by id (0: none). Writers hand ids out counting from 1 up, or from
+    // -1 down: those near zero are looked up by position (positive and negative ids taking turns),
+    // the rest by open addressing.
+    std::vector<std::uint32_t> _byId;
     std::vector<std::uint32_t> _slots;
 };
 

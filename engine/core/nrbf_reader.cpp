@@ -9,59 +9,46 @@
 
 namespace pulley {
 
-namespace {
-
-bool IsDefinedRecordType(std::uint8_t value) {
-    return value <= static_cast<std::uint8_t>(NrbfRecordType::ArraySingleString) ||
-           value == static_cast<std::uint8_t>(NrbfRecordType::MethodCall) ||
-           value == static_cast<std::uint8_t>(NrbfRecordType::MethodReturn);
+void NrbfReader::FailAt(std::size_t position, const std::string& what) {
+    throw NrbfFormatError(fmt::format("{} at byte {}", what, position));
 }
 
-} // namespace
-
-void NrbfReader::Fail(const std::string& what) const {
-    throw NrbfFormatError(fmt::format("{} at byte {}", what, _position));
+void NrbfReader::FailTruncated(std::size_t position, std::size_t count, const char* what,
+                               std::size_t left) {
+    FailAt(position,
+           fmt::format("truncated stream: {} needs {} bytes, {} left", what, count, left));
 }
 
-void NrbfReader::FailTruncated(std::size_t count, const char* what) const {
-    Fail(fmt::format("truncated stream: {} needs {} bytes, {} left", what, count,
-                     _bytes.size() - _position));
+void NrbfReader::FailRecordType(std::size_t position, std::uint8_t value) {
+    // Names the offending byte.
+    FailAt(position, fmt::format("unknown record type 0x{:02X}", value));
 }
 
-std::int64_t NrbfReader::ReadInt64() {
-    const std::string_view b = Take(8, "a 64-bit integer");
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) {
-        value = (value << 8) | static_cast<std::uint8_t>(b[static_cast<std::size_t>(i)]);
-    }
-    return static_cast<std::int64_t>(value);
-}
-
-NrbfRecordType NrbfReader::ReadRecordType() {
-    const std::uint8_t value = ReadByte();
-    if (!IsDefinedRecordType(value)) {
-        --_position; // name the offending byte
-        Fail(fmt::format("unknown record type 0x{:02X}", value));
-    }
-    return static_cast<NrbfRecordType>(value);
-}
-
-std::string_view NrbfReader::ReadLengthPrefixedBytes() {
+NrbfReader::Longer NrbfReader::ReadLongerPrefixedBytes(std::size_t position, const char* at,
+                                                       const char* end) {
     std::uint64_t length = 0;
     for (int shift = 0;; shift += 7) {
         if (shift > 28) {
-            Fail("string length longer than 5 bytes");
+            FailAt(position, "string length longer than 5 bytes");
         }
-        const std::uint8_t byte = ReadByte();
+        if (at == end) {
+            FailTruncated(position, 1, "a byte", 0);
+        }
+        const auto byte = static_cast<std::uint8_t>(*at++);
+        ++position;
         length |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
         if ((byte & 0x80) == 0) {
             break;
         }
     }
     if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-        Fail(fmt::format("string length {} beyond 2^31 - 1", length));
+        FailAt(position, fmt::format("string length {} beyond 2^31 - 1", length));
     }
-    return Take(static_cast<std::size_t>(length), "a string");
+    const auto left = static_cast<std::size_t>(end - at);
+    if (length > left) {
+        FailTruncated(position, static_cast<std::size_t>(length), "a string", left);
+    }
+    return {{at, static_cast<std::size_t>(length)}, at + length};
 }
 
 bool NrbfReader::IsUtf8(std::string_view bytes) {
@@ -81,7 +68,7 @@ bool NrbfReader::IsUtf8(std::string_view bytes) {
 }
 
 std::string NrbfReader::ReadLengthPrefixedString() {
-    const std::size_t start = _position;
+    const std::size_t start = Position();
     const std::string_view bytes = ReadLengthPrefixedBytes();
     if (!IsUtf8(bytes)) {
         throw NrbfFormatError(fmt::format("a string that is not UTF-8 at byte {}", start));

@@ -7,8 +7,10 @@
 
 #include "engine/core/nrbf_format.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,51 +20,107 @@ class NrbfReader {
 public:
     /// `bytes` must outlive the reader.
     explicit NrbfReader(std::string_view bytes)
-        : _bytes(bytes) {}
+        : _begin(bytes.data())
+        , _at(bytes.data())
+        , _end(bytes.data() + bytes.size()) {}
 
-    std::size_t Position() const { return _position; }
-    bool AtEnd() const { return _position == _bytes.size(); }
-    std::size_t Remaining() const { return _bytes.size() - _position; }
+    std::size_t Position() const { return static_cast<std::size_t>(_at - _begin); }
+    bool AtEnd() const { return _at == _end; }
+    std::size_t Remaining() const { return static_cast<std::size_t>(_end - _at); }
 
-    std::uint8_t ReadByte() { return static_cast<std::uint8_t>(Take(1, "a byte")[0]); }
+    std::uint8_t ReadByte() { return static_cast<std::uint8_t>(*Take(1, "a byte")); }
     std::int32_t ReadInt32() {
-        const std::string_view b = Take(4, "a 32-bit integer");
-        std::uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) {
-            value = (value << 8) | static_cast<std::uint8_t>(b[static_cast<std::size_t>(i)]);
-        }
-        return static_cast<std::int32_t>(value);
+        return static_cast<std::int32_t>(
+            LoadLittleEndian<std::uint32_t>(Take(4, "a 32-bit integer")));
     }
-    std::int64_t ReadInt64();
+    std::int64_t ReadInt64() {
+        return static_cast<std::int64_t>(
+            LoadLittleEndian<std::uint64_t>(Take(8, "a 64-bit integer")));
+    }
+    /// The next record type byte, not consumed; 0xFF (no record type) at the end.
+    NrbfRecordType PeekRecordType() const {
+        return static_cast<NrbfRecordType>(_at != _end ? static_cast<std::uint8_t>(*_at) : 0xFF);
+    }
+    /// Moves past `count` bytes that a peek found there.
+    void Skip(std::size_t count) { _at += count; }
     /// A record type byte; throws for a value the format does not define.
-    NrbfRecordType ReadRecordType();
+    NrbfRecordType ReadRecordType() {
+        const std::uint8_t value = ReadByte();
+        if (!IsDefinedRecordType(value)) [[unlikely]] {
+            FailRecordType(Position() - 1, value);
+        }
+        return static_cast<NrbfRecordType>(value);
+    }
     /// A LengthPrefixedString: a byte count in 1 to 5 bytes of 7 bits (low bits first, the high
     /// bit marking that another byte follows, at most 2^31 - 1), then that many bytes of UTF-8.
     /// Malformed UTF-8 is refused: a repaired text would be a different one, and a file that
     /// holds it is damaged.
     std::string ReadLengthPrefixedString();
     /// The same string's bytes as they are in the stream (a view into it), not checked as UTF-8.
-    std::string_view ReadLengthPrefixedBytes();
+    std::string_view ReadLengthPrefixedBytes() {
+        // Most stored strings are shorter than 128 bytes: a length of one byte.
+        if (_at != _end && static_cast<std::uint8_t>(*_at) < 0x80) [[likely]] {
+            const auto length = static_cast<std::uint8_t>(*_at++);
+            return {Take(length, "a string"), length};
+        }
+        const Longer longer = ReadLongerPrefixedBytes(Position(), _at, _end);
+        _at = longer.next;
+        return longer.bytes;
+    }
 
     /// True when `bytes` are well-formed UTF-8; fast for ASCII.
     static bool IsUtf8(std::string_view bytes);
 
     /// Throws NrbfFormatError "<what> at byte <Position()>".
-    [[noreturn]] void Fail(const std::string& what) const;
+    [[noreturn]] void Fail(const std::string& what) const { FailAt(Position(), what); }
 
 private:
-    std::string_view Take(std::size_t count, const char* what) {
-        if (count > _bytes.size() - _position) [[unlikely]] {
-            FailTruncated(count, what);
+    static bool IsDefinedRecordType(std::uint8_t value) {
+        return value <= static_cast<std::uint8_t>(NrbfRecordType::ArraySingleString) ||
+               value == static_cast<std::uint8_t>(NrbfRecordType::MethodCall) ||
+               value == static_cast<std::uint8_t>(NrbfRecordType::MethodReturn);
+    }
+    // The paths out of line take values, not the reader: the inline reads keep its pointers in
+    // registers.
+    [[noreturn]] static void FailAt(std::size_t position, const std::string& what);
+    [[noreturn]] static void FailRecordType(std::size_t position, std::uint8_t value);
+    [[noreturn]] static void FailTruncated(std::size_t position, std::size_t count,
+                                           const char* what, std::size_t left);
+    struct Longer {
+        std::string_view bytes;
+        const char* next;
+    };
+    /// A length prefix of more than one byte (or none at all) at `at`, `position` in the stream.
+    static Longer ReadLongerPrefixedBytes(std::size_t position, const char* at, const char* end);
+
+    template <typename Word>
+    static Word LoadLittleEndian(const char* bytes) {
+        Word value = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, bytes, sizeof value);
+        } else {
+            for (std::size_t i = sizeof value; i > 0; --i) {
+                value = static_cast<Word>(value << 8) | static_cast<std::uint8_t>(bytes[i - 1]);
+            }
         }
-        const std::string_view taken = _bytes.substr(_position, count);
-        _position += count;
+        return value;
+    }
+
+    /// The next `count` bytes, passed.
+    const char* Take(std::size_t count, const char* what) {
+        if (count > Remaining()) [[unlikely]] {
+            FailTruncated(Position(), count, what, Remaining());
+        }
+        const char* taken = _at;
+        _at += count;
         return taken;
     }
-    [[noreturn]] void FailTruncated(std::size_t count, const char* what) const;
 
-    std::string_view _bytes;
-    std::size_t _position = 0;
+    // Pointers, not an index: a store of a 64-bit integer elsewhere may alias an index (so the
+    // compiler reloads it after each), never a pointer.
+    const char* _begin;
+    const char* _at;
+    const char* _end;
 };
 
 } // namespace pulley

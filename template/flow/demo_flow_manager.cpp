@@ -14,6 +14,8 @@
 #include "template/flow/template_graph.h"
 #include "template/progress/data_manager.h"
 #include "template/progress/level.h"
+#include "template/progress/sound_manager.h"
+#include "template/progress/template_sounds.h"
 #include "template/ui/lose_window.h"
 #include "template/ui/win_window.h"
 
@@ -82,6 +84,7 @@ void DemoFlowManager::LevelWon(int score) {
     DemoGraph::DemoUIManager().GetWinWindow().ShowResult(score,
                                                          level != nullptr ? level->Validated : 0);
     DemoGraph::DemoUIManager().OpenWinWindow();
+    DemoGraph::SoundManager().PlaySound(TemplateSounds::Win);
     DemoGraph::DemoCameraManager().ZoomIn();
     DemoGraph::DemoCameraManager().DisplayStars(score);
 }
@@ -97,6 +100,7 @@ void DemoFlowManager::LevelLost() {
                                                               level->ValidateCount);
     }
     DemoGraph::DemoUIManager().OpenLoseWindow();
+    DemoGraph::SoundManager().PlaySound(TemplateSounds::Lose);
     DemoGraph::DemoCameraManager().ZoomIn();
 }
 

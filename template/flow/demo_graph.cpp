@@ -1,8 +1,10 @@
 #include "template/flow/demo_graph.h"
 
+#include "engine/audio/audio_server.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/device/device_server.h"
+#include "game/game_sounds.h"
 #include "template/flow/demo_camera_manager.h"
 #include "template/flow/demo_flow_manager.h"
 #include "template/flow/demo_game_manager.h"
@@ -15,6 +17,8 @@
 #include "template/progress/haptic_manager_impl.h"
 #include "template/progress/level_impl.h"
 #include "template/progress/saved_value.h"
+#include "template/progress/sound_manager_impl.h"
+#include "template/progress/template_sounds.h"
 
 #include <stdexcept>
 #include <string>
@@ -89,6 +93,10 @@ IHapticManager& DemoGraph::HapticManager() {
     return *Get()._hapticManager;
 }
 
+ISoundManager& DemoGraph::SoundManager() {
+    return *Get()._soundManager;
+}
+
 IDataManager& DemoGraph::ProtoDataManager() {
     return *Get()._protoDataManager;
 }
@@ -115,9 +123,13 @@ void DemoGraph::Init() {
     pulley::World& world = graph.GetWorld();
     const PrototypePlatform& platform = world.GetServer<PrototypePlatform>();
     pulley::DeviceServer& device = world.GetServer<pulley::DeviceServer>();
+    pulley::AudioServer& audio = world.GetServer<pulley::AudioServer>();
 
     auto hapticManager = std::make_unique<HapticManagerImpl>(
         deviceManager, true, true, 0.0f, device.Haptics(), world.GetClock(), platform.DataFolder());
+    std::vector<std::string_view> sounds(TemplateSounds::All.begin(), TemplateSounds::All.end());
+    sounds.insert(sounds.end(), GameSounds::All.begin(), GameSounds::All.end());
+    auto soundManager = std::make_unique<SoundManagerImpl>(audio, platform.DataFolder(), sounds);
     auto protoDataManager =
         std::make_unique<DataManagerImpl>(std::string(ProtoDataFileName), platform.DataFolder());
     auto level = std::make_unique<LevelImpl>(std::string(LevelName));
@@ -128,6 +140,7 @@ void DemoGraph::Init() {
     currency->Init(protoDataManager.get());
 
     graph._hapticManager = std::move(hapticManager);
+    graph._soundManager = std::move(soundManager);
     graph._protoDataManager = std::move(protoDataManager);
     graph._level = std::move(level);
     graph._currency = std::move(currency);

@@ -1,5 +1,5 @@
 // DemoGraph: the game's service graph: the five scene managers (flow, game, window, camera,
-// pool) and the services Init builds (haptics, the save store "proto_demo_data", the level
+// pool) and the services Init builds (haptics, sound, the save store "proto_demo_data", the level
 // counter "demo_level" and the currency "demo_currency"), handed out through static accessors.
 //
 // Life cycle: not created (every accessor throws NotInstantiatedMessage) -> registered, when its
@@ -10,7 +10,8 @@
 //
 // Authored fields: "_demoFlowManager", "_demoGameManager", "_demoUIManager",
 // "_demoCameraManager", "_demoPoolManager" (references to the scene's managers). Init needs a
-// DeviceServer and a PrototypePlatform (template/flow/prototype_platform.h) in the world.
+// DeviceServer, an AudioServer and a PrototypePlatform (template/flow/prototype_platform.h) in
+// the world.
 #pragma once
 
 #include "engine/core/component.h"
@@ -25,6 +26,7 @@ class ICurrency;
 class IDataManager;
 class IHapticManager;
 class ILevel;
+class ISoundManager;
 } // namespace Talvo::PrototypeTemplate
 
 namespace Talvo::PrototypeTemplate::Demo {
@@ -64,12 +66,15 @@ public:
     static Demo::DemoCameraManager& DemoCameraManager();
     static Demo::DemoPoolManager& DemoPoolManager();
     static IHapticManager& HapticManager();
+    /// The player's sound switch and the game's sounds (loaded by Init).
+    static ISoundManager& SoundManager();
     static IDataManager& ProtoDataManager();
     static ILevel& Level();
     static ICurrency& Currency();
 
     /// Builds haptics (from TemplateGraph::DeviceManager, enabled on iOS and Android, no minimum
-    /// delay), the save store (which reads its file now), the level counter and the currency,
+    /// delay), sound (loading the prototype's and the game's sounds), the save store (which
+    /// reads its file now), the level counter and the currency,
     /// each counter bound to the store. Throws std::logic_error with AlreadyInitMessage on a
     /// second call, with TemplateGraph's NotReadyMessage before TemplateGraph::Init (nothing is
     /// built then), with NotInstantiatedMessage without a registered instance. Errors of the
@@ -96,6 +101,7 @@ private:
     pulley::Ref<Demo::DemoCameraManager> _demoCameraManager;
     pulley::Ref<Demo::DemoPoolManager> _demoPoolManager;
     std::unique_ptr<IHapticManager> _hapticManager;
+    std::unique_ptr<ISoundManager> _soundManager;
     std::unique_ptr<IDataManager> _protoDataManager;
     std::unique_ptr<ILevel> _level;
     std::unique_ptr<ICurrency> _currency;

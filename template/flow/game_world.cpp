@@ -36,7 +36,7 @@ void RegisterGameTypes(pulley::ComponentRegistry& registry) {
 
 void AddGameServers(pulley::World& world, const pulley::Settings& settings, pulley::NetSettings net,
                     pulley::PersistentDataFolder dataFolder, GameCoordinatorConstants constants,
-                    GameCoordinatorPlatform coordinator) {
+                    GameCoordinatorPlatform coordinator, pulley::AudioServerDefinition audio) {
     world.EmplaceServer<pulley::InputServer>(world);
     world.EmplaceServer<pulley::NetServer>(world, net);
     world.EmplaceServer<pulley::PhysicsServer>(world);
@@ -46,9 +46,18 @@ void AddGameServers(pulley::World& world, const pulley::Settings& settings, pull
     world.EmplaceServer<pulley::UiServer>(world);
     world.EmplaceServer<pulley::DeviceServer>(world, settings);
     world.EmplaceServer<pulley::AdvertisingIdServer>(world, settings);
+    world.EmplaceServer<pulley::AudioServer>(world, std::move(audio));
     world.EmplaceServer<pulley::DebugOptions>();
     world.EmplaceServer<PrototypePlatform>(std::move(dataFolder), std::move(constants),
                                            std::move(coordinator));
+}
+
+pulley::AudioServerDefinition GameSoundsIn(pulley::FileSystem& files,
+                                           const std::filesystem::path& contentFolder) {
+    pulley::AudioServerDefinition audio;
+    audio.files = &files;
+    audio.soundFolder = contentFolder / "sounds";
+    return audio;
 }
 
 void LoadGameMaterials(pulley::World& world, pulley::FileSystem& files,

@@ -2,7 +2,8 @@
 //
 // Every Init adds one more press listener and none is ever removed, so a button initialised
 // twice runs its action twice per press. Presses come from the scene's interface event system
-// (engine/ui/button.h).
+// (engine/ui/button.h). Each press plays the "tap" sound first, through the world's audio server
+// when it has one (so the player's sound switch, which mutes it, holds here too).
 //
 // Authored fields: "_rect" (the button's RectTransform), "_button" (the Button).
 #pragma once
@@ -29,6 +30,9 @@ public:
     /// Adds a press listener that runs `callback`. Throws NullArgumentError ("Object is null")
     /// for an empty callback, before anything changes.
     void Init(std::function<void()> callback);
+
+protected:
+    void Awake() override;
 
 private:
     pulley::Ref<pulley::RectTransform> _rect;

@@ -1,7 +1,8 @@
 // CurrencyUI: a label that shows the currency's amount and follows its changes.
 //
 // The amount is written in plain decimal digits (a leading minus sign when negative), without
-// grouping or suffix: 1250 shows "1250". Each change of the currency rewrites the label at once.
+// grouping or suffix: 1250 shows "1250". Each change of the currency rewrites the label at once;
+// a rise also plays the "tick" sound through the world's audio server, when it has one.
 //
 // Authored fields: "_rect" (RectTransform; the currency window slides it), "_text" (Label).
 #pragma once
@@ -35,10 +36,12 @@ public:
 
 private:
     void SetCurrencyText(std::int32_t value);
+    void TickUp(std::int32_t value);
 
     pulley::Ref<pulley::RectTransform> _rect;
     pulley::Ref<pulley::Label> _text;
     ICurrency* _currency = nullptr;
+    std::int32_t _shownValue = 0;
 };
 
 } // namespace Talvo::PrototypeTemplate

@@ -194,4 +194,76 @@ struct Foreign {
 inline const std::vector<Event> kForeignEvents = {
     Event::FromFields({{"event_type", "a"}, {"n", 7}})};
 
+// `count` events of one field each, named `key`, its value null, written by hand (each event's
+// map and pairs right after it): the name written once and referred to by every other map, or,
+// with `copies`, a string object of its own in every map, as a writer that shares no text would.
+inline std::string SameKeyEvents(int count, const std::string& key, bool copies) {
+    NrbfWriter w;
+    w.WriteSerializationHeader(1);
+    w.WriteBinaryLibrary(2, kLibrary);
+    pulley::NrbfClassMetadata list;
+    list.name = ListName();
+    list.memberNames = {"_items", "_size", "_version"};
+    list.memberTypes = {NrbfMemberType::Class("Talvo.Kit.EventKit.Event[]", 2),
+                        NrbfMemberType::Primitive(NrbfPrimitiveType::Int32),
+                        NrbfMemberType::Primitive(NrbfPrimitiveType::Int32)};
+    w.WriteClassWithMembersAndTypes(1, list);
+    w.WriteMemberReference(3);
+    w.WriteInt32(count);
+    w.WriteInt32(count);
+    w.WriteSingleBinaryArray(3, count, NrbfMemberType::Class("Talvo.Kit.EventKit.Event", 2));
+    // Event i is object 10 + 5i, its map, pair array, pair (negative) and name the next four.
+    for (int i = 0; i < count; ++i) {
+        w.WriteMemberReference(10 + 5 * i);
+    }
+    pulley::NrbfClassMetadata event;
+    event.name = "Talvo.Kit.EventKit.Event";
+    event.libraryId = 2;
+    event.memberNames = {"_fields"};
+    event.memberTypes = {NrbfMemberType::SystemClass(DictionaryName())};
+    pulley::NrbfClassMetadata map;
+    map.name = DictionaryName();
+    map.memberNames = {"Version", "Comparer", "HashSize", "KeyValuePairs"};
+    map.memberTypes = {NrbfMemberType::Primitive(NrbfPrimitiveType::Int32),
+                       NrbfMemberType::SystemClass(ComparerName()),
+                       NrbfMemberType::Primitive(NrbfPrimitiveType::Int32),
+                       NrbfMemberType::SystemClass(PairName() + "[]")};
+    pulley::NrbfClassMetadata pair;
+    pair.name = PairName();
+    pair.memberNames = {"key", "value"};
+    pair.memberTypes = {NrbfMemberType::String(), NrbfMemberType::Object()};
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t id = 10 + 5 * i;
+        if (i == 0) {
+            w.WriteClassWithMembersAndTypes(id, event);
+        } else {
+            w.WriteClassWithId(id, 10);
+        }
+        w.WriteMemberReference(id + 1);
+        if (i == 0) {
+            w.WriteClassWithMembersAndTypes(id + 1, map);
+        } else {
+            w.WriteClassWithId(id + 1, 11);
+        }
+        w.WriteInt32(1);
+        w.WriteObjectNull(); // no comparer
+        w.WriteInt32(3);
+        w.WriteMemberReference(id + 2);
+        w.WriteSingleBinaryArray(id + 2, 1, NrbfMemberType::SystemClass(PairName()));
+        if (i == 0) {
+            w.WriteClassWithMembersAndTypes(-(id + 3), pair);
+        } else {
+            w.WriteClassWithId(-(id + 3), -13);
+        }
+        if (i == 0 || copies) {
+            w.WriteObjectString(id + 4, key);
+        } else {
+            w.WriteMemberReference(14);
+        }
+        w.WriteObjectNull();
+    }
+    w.WriteMessageEnd();
+    return w.TakeBytes();
+}
+
 } // namespace Talvo::Kit::EventKit::testing

@@ -298,6 +298,33 @@ TEST(EventFile, ARootThatIsNoListIsATypeMismatch) {
     }
 }
 
+TEST(EventFile, TextIsBoundedByTheLeastBytesItsEventsTake) {
+    // Events of one field each, named by one 64 KiB text that each map refers to: 32 such fields
+    // hold 2 MiB of text, within 16 times the least bytes a file of them takes (the text once, 15
+    // per field, 27 per event: 66,880) plus 1 MiB; 33 do not. The bound is the events', not the
+    // file's: written with a copy of the text in every map (over 2 MB), the 33 are refused all
+    // the same, and the 32 are read and so is the game's rewrite of them (the text once).
+    const std::string key(64 << 10, 'k');
+    for (const bool copies : {false, true}) {
+        std::vector<Event> events;
+        try {
+            events = EventFile::Decode(testing::SameKeyEvents(32, key, copies));
+        } catch (const NrbfFormatError& error) {
+            ADD_FAILURE() << "copies " << copies << ": " << error.what();
+        }
+        ASSERT_EQ(events.size(), 32u) << copies;
+        EXPECT_EQ(events[31].Fields()[0].first, key);
+        EXPECT_EQ(EventFile::Decode(EventFile::Encode(events)), events) << "rewritten, " << copies;
+        try {
+            EventFile::Decode(testing::SameKeyEvents(33, key, copies));
+            ADD_FAILURE() << "accepted 33 fields, copies " << copies;
+        } catch (const NrbfFormatError& error) {
+            EXPECT_NE(std::string(error.what()).find("bytes of text"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 TEST(EventFile, ClaimsOfHugeCountsAllocateNothing) {
     // _size 2^31 - 1 over an array of that length: one event, then one run of nulls. Refused
     // (an empty slot within the count) without reserving room for the claimed events, which

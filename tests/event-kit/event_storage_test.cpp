@@ -3,6 +3,7 @@
 #include "engine/core/nrbf_writer.h"
 #include "event-kit/event_file.h"
 #include "event-kit/event_storage.h"
+#include "tests/event-kit/event_file_samples.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/nested_records.h"
 #include "tests/support/out_of_memory_reads.h"
@@ -120,6 +121,30 @@ TEST_F(EventStorageTest, AHugeNestedFileIsMovedAsideWithoutTakingMemory) {
     EXPECT_EQ(files.ReadFile(kCorrupt), nested) << "kept aside";
     EXPECT_FALSE(files.Exists(kPath));
     EXPECT_TRUE(log.Contains(pulley::LogLevel::Error, "truncated stream"));
+}
+
+TEST_F(EventStorageTest, ManyReferencesToOneLongTextAreDamageWithoutTakingMemory) {
+    // 400 maps whose key refers to one 128 KiB string: a 250 KB file whose fields would hold
+    // 50 MB of text (each field its own copy of its key). Refused once the text passes 16 times
+    // the file's size and 1 MiB, before most copies are made: memory stays in proportion to the
+    // file, and the file is set aside as damaged.
+    if (!pulley::testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "counting allocations needs the address sanitizer";
+    }
+    const std::string file =
+        testing::SameKeyEvents(400, std::string(128 << 10, 'k'), /*copies=*/false);
+    Put(file);
+    std::vector<Event> events;
+    std::size_t allocated = 0;
+    {
+        pulley::testing::AllocationCounter counter;
+        events = storage.GetSavedEvents();
+        allocated = counter.AllocatedBytes();
+    }
+    EXPECT_TRUE(events.empty());
+    EXPECT_LE(allocated, 64 * file.size()) << "allocated " << allocated << " bytes";
+    EXPECT_EQ(files.ReadFile(kCorrupt), file) << "kept aside";
+    EXPECT_TRUE(log.Contains(pulley::LogLevel::Error, "bytes of text"));
 }
 
 TEST_F(EventStorageTest, RunningOutOfMemoryWhileLoadingIsDamage) {

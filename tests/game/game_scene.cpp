@@ -111,8 +111,11 @@ std::string TestLevelJson(const TestLevel& level) {
                        level.launcherFields.empty() ? "" : ", " + level.launcherFields);
 }
 
-GameScene::GameScene(double frameSeconds)
-    : flow(frameSeconds) {
+GameScene::GameScene(double frameSeconds, std::optional<pulley::AudioServerDefinition> audio)
+    : flow(frameSeconds,
+           audio ? std::move(*audio)
+                 : Talvo::PrototypeTemplate::GameSoundsIn(pulley::DefaultFileSystem(),
+                                                          pulley::testing::SourceContentFolder())) {
     RegisterMissingGameTypes(flow.registry);
     flow.AddContent("camera");
     flow.AddContent("interface");
@@ -247,6 +250,14 @@ int GameScene::LoseCount() const {
 
 pulley::HapticsRecorder& GameScene::Haptics() const {
     return flow.world.GetServer<pulley::DeviceServer>().Haptics();
+}
+
+pulley::AudioServer& GameScene::Audio() const {
+    return flow.world.GetServer<pulley::AudioServer>();
+}
+
+std::size_t GameScene::Sounds(std::string_view name) const {
+    return Audio().Recorder().Count(name);
 }
 
 std::size_t GameScene::Pulses(pulley::HapticPulseKind kind) const {

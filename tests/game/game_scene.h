@@ -18,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,9 @@ std::string TestLevelJson(const TestLevel& level);
 
 class GameScene {
 public:
-    explicit GameScene(double frameSeconds = 0.125);
+    /// `audio`: where the sounds are read (default: the game's shipped sounds).
+    explicit GameScene(double frameSeconds = 0.125,
+                       std::optional<pulley::AudioServerDefinition> audio = std::nullopt);
     ~GameScene();
 
     /// Builds the first scene with these level templates (added with AddLevel or shipped ids)
@@ -107,6 +110,9 @@ public:
     int LoseCount() const;
     std::size_t Pulses(pulley::HapticPulseKind kind) const;
     pulley::HapticsRecorder& Haptics() const;
+    pulley::AudioServer& Audio() const;
+    /// Kept records of the sound `name`.
+    std::size_t Sounds(std::string_view name) const;
     double Now() const { return flow.world.GetClock().TimeAsDouble(); }
 
     pulley::ScopedLogCapture log;

@@ -6,13 +6,36 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace skyqueue::collector {
+
+namespace {
+
+bool SameHeaderName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+} // namespace
+
+bool Collector::IsCredentialHeader(std::string_view name) {
+    return SameHeaderName(name, "X-App-Key") || SameHeaderName(name, "X-Server-App-Key");
+}
+
+std::string Collector::Shown(std::string_view name, const std::string& value) {
+    return IsCredentialHeader(name) ? "(hidden, " + std::to_string(value.size()) + " characters)"
+                                    : value;
+}
 
 struct Collector::Server {
     httplib::Server http;
@@ -60,10 +83,20 @@ int Collector::Bind() {
 }
 
 void Collector::Serve() {
-    _server->http.listen_after_bind();
+    _serving = true;
+    if (!_stopped) {
+        _server->http.listen_after_bind();
+    }
+    _serving = false;
 }
 
 void Collector::Stop() {
+    // The server's own stop does nothing until its loop runs: a Stop that comes while Serve is
+    // still on its way there waits for it, and a Serve that comes after Stop returns at once.
+    _stopped = true;
+    while (_serving && !_server->http.is_running()) {
+        std::this_thread::yield();
+    }
     _server->http.stop();
 }
 
@@ -98,7 +131,7 @@ Collector::Answer Collector::Record(const std::string& method, const std::string
     line["path"] = path;
     line["headers"] = nlohmann::ordered_json::array();
     for (const auto& [name, value] : headers) {
-        line["headers"].push_back({name, value});
+        line["headers"].push_back({name, Shown(name, value)});
     }
     line["body"] = body;
     line["status"] = answer.status;
@@ -107,7 +140,7 @@ Collector::Answer Collector::Record(const std::string& method, const std::string
         std::ostream& out = *_settings.log;
         out << method << ' ' << path << " -> " << answer.status << '\n';
         for (const auto& [name, value] : headers) {
-            out << "  " << name << ": " << value << '\n';
+            out << "  " << name << ": " << Shown(name, value) << '\n';
         }
         out << "  body (" << body.size() << " bytes): " << body << '\n';
         if (!storeError.empty()) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,11 +54,17 @@ public:
 
     /// Binds the socket; returns the port, or throws std::runtime_error when it cannot bind.
     int Bind();
-    /// Serves until Stop (blocks the calling thread).
+    /// Serves until Stop (blocks the calling thread); returns at once after a Stop.
     void Serve();
+    /// Ends Serve, from any thread, also when Serve has not started yet.
     void Stop();
 
     std::uint64_t RequestCount() const { return _count.load(); }
+
+    /// The application keys the game sends are credentials: the printed lines and the JSON
+    /// lines show only their length.
+    static bool IsCredentialHeader(std::string_view name);
+    static std::string Shown(std::string_view name, const std::string& value);
 
 private:
     struct Server;
@@ -75,6 +82,8 @@ private:
     std::unique_ptr<analytics::EventStore> _store;
     std::unique_ptr<Server> _server;
     std::atomic<std::uint64_t> _count{0};
+    std::atomic<bool> _serving{false};
+    std::atomic<bool> _stopped{false};
     std::mutex _mutex;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/sdl_backend.h"
 
+#include "engine/audio/audio_server.h"
 #include "engine/platform/sdl/debug_panel.h"
 #include "engine/platform/sdl/sdl_window.h"
 
@@ -40,6 +41,10 @@ SdlBackend::SdlBackend(World& world, SdlSettings settings, FileSystem& files)
     if (_settings.debugPanel) {
         _panel = std::make_unique<DebugPanel>(world, _window->Handle(), _window->Context());
     }
+    if (AudioServer* audio = _world.FindServer<AudioServer>();
+        audio != nullptr && _settings.audio) {
+        _audio = SdlAudioDevice::Open(*audio, _settings.audioSettings);
+    }
     InputState& state = _input.State();
     state.SetMousePresent(true);
     state.SetTouchSupported(SDL_GetNumTouchDevices() > 0);
@@ -50,6 +55,7 @@ SdlBackend::SdlBackend(World& world, SdlSettings settings, FileSystem& files)
 }
 
 SdlBackend::~SdlBackend() {
+    _audio.reset();
     _world.RemovePhaseCallback(_renderPhaseId);
     _input.SetPump(nullptr);
 }
@@ -91,6 +97,19 @@ void SdlBackend::Pump(InputState& state) {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             RefreshScreen(state);
         }
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                              event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+            PauseAudio(AudioPause::Focus, event.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+        }
+        if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_DIDENTERFOREGROUND) {
+            PauseAudio(AudioPause::Background, event.type == SDL_APP_WILLENTERBACKGROUND);
+        }
+        // A hidden window (minimised; in a browser, a page in a tab not shown) is in the
+        // background too.
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                                              event.window.event == SDL_WINDOWEVENT_SHOWN)) {
+            PauseAudio(AudioPause::Background, event.window.event == SDL_WINDOWEVENT_HIDDEN);
+        }
         if (_panel != nullptr && event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
             (event.key.keysym.scancode == SDL_SCANCODE_F1 ||
              event.key.keysym.scancode == SDL_SCANCODE_GRAVE)) {
@@ -99,6 +118,12 @@ void SdlBackend::Pump(InputState& state) {
         _translator.Feed(event, state, pointerCaptured, keyboardCaptured);
     }
     _script.Feed(state, _world.GetClock().UnscaledTimeAsDouble());
+}
+
+void SdlBackend::PauseAudio(AudioPause reason, bool paused) {
+    if (AudioServer* audio = _world.FindServer<AudioServer>()) {
+        audio->SetPaused(reason, paused);
+    }
 }
 
 void SdlBackend::Render() {

@@ -13,6 +13,9 @@
 //                  that delta, so scripted windowed runs are reproducible) or real time at the
 //                  world's target frame rate (60 by default); vsync when the driver allows it
 //   record         compute milliseconds per frame, the buffer swap excluded (vsync waits there)
+//   sound          when the world has an AudioServer, SDL's default audio output plays it
+//                  (SdlAudioDevice); the output pauses while the window has lost the focus, is
+//                  hidden or the app is in the background
 //
 //   SdlSettings settings;
 //   settings.title = "Sky Queue";
@@ -26,6 +29,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/platform/sdl/gl_renderer.h"
 #include "engine/platform/sdl/sdl_input.h"
+#include "engine/platform/sdl_audio/sdl_audio_device.h"
 
 #include <chrono>
 #include <cstdint>
@@ -42,6 +46,7 @@ namespace pulley {
 
 class DebugPanel;
 class SdlWindow;
+enum class AudioPause : std::uint32_t;
 
 struct SdlSettings {
     std::string title = "Pulley";
@@ -66,6 +71,9 @@ struct SdlSettings {
     /// Creates the Dear ImGui debug panel (hidden until F1 or Backquote).
     bool debugPanel = true;
     GlRendererSettings renderer;
+    /// Plays the world's AudioServer (if it has one) on SDL's default output.
+    bool audio = true;
+    SdlAudioSettings audioSettings;
 };
 
 class SdlBackend {
@@ -114,11 +122,14 @@ public:
     GlRenderer& Renderer() { return *_renderer; }
     /// The debug panel, or nullptr when the settings turned it off.
     DebugPanel* Panel() { return _panel.get(); }
+    /// The audio output, or nullptr (no AudioServer, audio off, or no device to play on).
+    const SdlAudioDevice* Audio() const { return _audio.get(); }
 
 private:
     void Pump(InputState& state);
     void RefreshScreen(InputState& state);
     void Render();
+    void PauseAudio(AudioPause reason, bool paused);
 
     World& _world;
     InputServer& _input;
@@ -129,6 +140,8 @@ private:
     std::unique_ptr<SdlWindow> _window;
     std::unique_ptr<GlRenderer> _renderer;
     std::unique_ptr<DebugPanel> _panel;
+    // Closed before the rest: its callback reads the world's audio server.
+    std::unique_ptr<SdlAudioDevice> _audio;
     SdlInputTranslator _translator;
     ScriptedInput _script;
     int _renderPhaseId = 0;

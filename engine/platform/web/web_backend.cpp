@@ -1,6 +1,8 @@
 #include "engine/platform/web/web_backend.h"
 
+#include "engine/audio/audio_server.h"
 #include "engine/core/log.h"
+#include "engine/input/input_server.h"
 
 #include <SDL.h>
 #include <emscripten/emscripten.h>
@@ -34,6 +36,8 @@ SdlSettings WindowSettingsOf(const WebSettings& settings, const CanvasLayout& la
     window.fixedDeltaSeconds = settings.fixedDeltaSeconds;
     window.debugPanel = settings.debugPanel;
     window.renderer = settings.renderer;
+    // Browsers want audio buffers of 1024 frames or more.
+    window.audioSettings.bufferFrames = 1024;
     return window;
 }
 
@@ -65,9 +69,18 @@ EM_BOOL OnAnimationFrame(double, void* data) {
 } // namespace
 
 WebBackend::WebBackend(World& world, WebSettings settings, FileSystem& files)
-    : _settings(std::move(settings))
+    : _world(world)
+    , _settings(std::move(settings))
     , _window(world, WindowSettingsOf(_settings, CurrentLayout(_settings)), files)
-    , _layout(CurrentLayout(_settings)) {}
+    , _layout(CurrentLayout(_settings)) {
+    // A browser starts a page's audio suspended until the player touches, clicks or types; what
+    // the game plays before that is dropped rather than heard all at once afterwards. SDL resumes
+    // the browser's side from that first event's handler.
+    if (AudioServer* audio = _world.FindServer<AudioServer>()) {
+        audio->SetPaused(AudioPause::UserGesture, true);
+        _awaitingGesture = true;
+    }
+}
 
 void WebBackend::FitToWindow() {
     const CanvasLayout layout = CurrentLayout(_settings);
@@ -80,6 +93,14 @@ void WebBackend::FitToWindow() {
 void WebBackend::StepFrame() {
     FitToWindow();
     _window.StepFrame();
+    if (_awaitingGesture) {
+        // Touches reach the state as the pointer too (SDL's mouse events for the first finger).
+        const InputState& input = _world.GetServer<InputServer>().State();
+        if (input.GetMouseButtonDown(0) || input.AnyKeyDown()) {
+            _world.GetServer<AudioServer>().SetPaused(AudioPause::UserGesture, false);
+            _awaitingGesture = false;
+        }
+    }
 }
 
 void RunOnAnimationFrames(std::function<bool()> frame) {

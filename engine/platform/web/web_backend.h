@@ -11,6 +11,8 @@
 //               Backquote on a keyboard)
 //   canvas      kept at the window's size (FitCanvas: full screen on a portrait phone,
 //               letterboxed on a landscape screen) with the device pixel ratio
+//   sound       the world's AudioServer through SDL's Emscripten audio driver, paused until the
+//               first touch, click or key (browsers start audio suspended until then)
 // The data folder (indexeddb_file_system.h), HTTP (fetch) and the culture rules (Intl) are the
 // web build's versions of the file layer, engine/net and engine/device.
 #pragma once
@@ -53,9 +55,11 @@ public:
 private:
     void FitToWindow();
 
+    World& _world;
     WebSettings _settings;
     SdlBackend _window;
     CanvasLayout _layout;
+    bool _awaitingGesture = false;
 };
 
 /// Calls `frame` on each of the browser's animation frames, from the next one on, until it

@@ -2,6 +2,10 @@
 // size and the data folder's copies to IndexedDB (whose state indexeddb_file_system.pre.js
 // keeps in Module.skyqueueStorage).
 mergeInto(LibraryManager.library, {
+  // SDL's Emscripten audio driver calls these runtime helpers from its inline JavaScript, where
+  // the linker cannot see them; this is the page's first call into the library, so they come
+  // with it.
+  skyqueue_window_width__deps: ['$autoResumeAudioContext', '$dynCall'],
   skyqueue_window_width: function () { return window.innerWidth; },
   skyqueue_window_height: function () { return window.innerHeight; },
 

@@ -152,12 +152,13 @@ TEST_F(CollectorRun, APlayedLevelReachesTheCollectorWithItsEventsAndAPing) {
         EXPECT_EQ(request.method, "POST") << request.path;
         if (request.path == "/ev") {
             EXPECT_EQ(request.Header("Content-Type"), "application/json");
-            EXPECT_EQ(request.Header("X-App-Key"), "collector-run-key");
+            EXPECT_EQ(request.Header("X-App-Key"), "(hidden, 17 characters)")
+                << "the collector shows the key's length only";
             EXPECT_TRUE(request.headers.contains("X-App-Version"));
         } else if (request.path == "/ping") {
             ++pings;
             EXPECT_FALSE(request.Header("X-Installation-Id").empty());
-            EXPECT_EQ(request.Header("X-Server-App-Key"), "pilot_titles");
+            EXPECT_EQ(request.Header("X-Server-App-Key"), "(hidden, 12 characters)");
         } else {
             ADD_FAILURE() << "unexpected path " << request.path;
         }

@@ -1,6 +1,8 @@
 #include "app/skyqueue/debug_sections.h"
 #include "app/skyqueue/game_session.h"
+#include "engine/audio/audio_server.h"
 #include "engine/core/files.h"
+#include "engine/core/world.h"
 #include "tests/app/skyqueue/app_test_support.h"
 #include "tests/support/scratch_folder.h"
 
@@ -53,6 +55,9 @@ protected:
 TEST_F(GameReadouts, SayNothingBeforeTheGameIsUp) {
     EXPECT_FALSE(ReadGame().ready);
     EXPECT_FALSE(SetHapticsOn(false)) << "no game: nothing to switch";
+    EXPECT_FALSE(SetSoundOn(false));
+    pulley::World world;
+    EXPECT_FALSE(ReadSound(world).present);
 }
 
 TEST_F(GameReadouts, ShowTheLevelAsTheScreenNumbersItWithItsTemplate) {
@@ -80,6 +85,33 @@ TEST_F(GameReadouts, TheHapticsSwitchHoldsAndIsSaved) {
     EXPECT_EQ(nlohmann::json::parse(*saved)["haptics_on"], false);
     ASSERT_TRUE(SetHapticsOn(true));
     EXPECT_TRUE(ReadGame().hapticsOn);
+}
+
+TEST_F(GameReadouts, TheSoundSwitchMutesIsSavedAndTheSectionShowsTheLatestSounds) {
+    GameSession session(Headless());
+    session.StepFrame();
+    EXPECT_TRUE(ReadGame().soundOn) << "sound is on until the player switches it off";
+    auto& audio = session.GetWorld().GetServer<pulley::AudioServer>();
+    audio.Play("tap", {.pitch = 1.5f});
+    audio.Play("win", {.volume = 0.5f});
+    SoundReadout sound = ReadSound(session.GetWorld(), 1);
+    ASSERT_TRUE(sound.present);
+    EXPECT_EQ(sound.output, "none (recorded only)") << "headless: no device";
+    EXPECT_FALSE(sound.muted);
+    EXPECT_EQ(sound.started, 2u);
+    ASSERT_EQ(sound.latest.size(), 1u);
+    EXPECT_NE(sound.latest[0].find("win  pitch 1.00  volume 0.50"), std::string::npos)
+        << sound.latest[0];
+
+    ASSERT_TRUE(SetSoundOn(false));
+    EXPECT_FALSE(ReadGame().soundOn);
+    EXPECT_TRUE(ReadSound(session.GetWorld()).muted);
+    const auto saved =
+        pulley::ReadTextFile(pulley::DefaultFileSystem(), session.DataFolder() / "sound_data.data");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(nlohmann::json::parse(*saved)["sound_on"], false);
+    ASSERT_TRUE(SetSoundOn(true));
+    EXPECT_FALSE(ReadSound(session.GetWorld()).muted);
 }
 
 } // namespace

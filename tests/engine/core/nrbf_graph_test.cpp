@@ -68,11 +68,12 @@ TEST(DecodeNrbfRecords, KeepsRunsOfNullsWithoutExpandingThem) {
     const NrbfArrayRecord& array = graph.ArrayOf(*graph.Find(1));
     EXPECT_EQ(array.length, 1000);
     EXPECT_EQ(graph.ElementTypeOf(array), NrbfMemberType::Class("Node", 2));
-    ASSERT_EQ(array.elements.size(), 4u);
-    EXPECT_EQ(array.elements[1].kind, NrbfValueKind::Null);
-    EXPECT_EQ(array.elements[2].kind, NrbfValueKind::NullRun);
-    EXPECT_EQ(array.elements[2].data, 200);
-    EXPECT_EQ(array.elements[3].data, 798);
+    const auto elements = graph.Elements(array);
+    ASSERT_EQ(elements.size(), 4u);
+    EXPECT_EQ(elements[1].kind, NrbfValueKind::Null);
+    EXPECT_EQ(elements[2].kind, NrbfValueKind::NullRun);
+    EXPECT_EQ(elements[2].data, 200);
+    EXPECT_EQ(elements[3].data, 798);
     ASSERT_EQ(graph.libraries.size(), 1u);
     EXPECT_EQ(graph.libraries[0].name, "lib");
 }

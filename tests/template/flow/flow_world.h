@@ -1,6 +1,7 @@
 // A world with every server the game flow uses (as the game adds them, the network reported
-// off so events go to the event file instead of a socket), a PrototypePlatform over a memory
-// file system, and a content library that knows every component type of the game. Stepped in
+// off so events go to the event file instead of a socket, the game's shipped sounds unless a
+// test brings its own), a PrototypePlatform over a memory file system, and a content library
+// that knows every component type of the game. Stepped in
 // frames of 0.125 s (a binary fraction, so the windows' 0.35 s and the cube's 1.25 s end on
 // predictable frames). Each construction forgets the static state of earlier tests; the
 // world's own teardown clears the graphs' instances again.
@@ -63,7 +64,9 @@ inline void ForgetStaticFlowState() {
 
 class FlowWorld {
 public:
-    explicit FlowWorld(double frameSeconds = 0.125)
+    explicit FlowWorld(double frameSeconds = 0.125,
+                       pulley::AudioServerDefinition audio = GameSoundsIn(
+                           pulley::DefaultFileSystem(), ::pulley::testing::SourceContentFolder()))
         : frameSeconds(frameSeconds)
         , stepper(world, frameSeconds) {
         ForgetStaticFlowState();
@@ -73,7 +76,7 @@ public:
         pulley::NetSettings net;
         net.reachable = false;
         AddGameServers(world, settings, net, pulley::PersistentDataFolder(files, kFlowDataFolder),
-                       GameCoordinatorConstants{});
+                       GameCoordinatorConstants{}, {}, std::move(audio));
         input().SetScreen(1080, 1920, 440.0f);
         world.GetServer<pulley::InputServer>().SetPump([this](pulley::InputState& state) {
             script.Feed(state, world.GetClock().UnscaledTimeAsDouble());

@@ -92,10 +92,15 @@ TEST_F(CollectorRun, PrintsAndKeepsEveryRequestAsAJsonLine) {
     EXPECT_EQ(lines[1]["path"], "/ping");
     bool sawKey = false;
     for (const auto& header : lines[0]["headers"]) {
-        sawKey = sawKey || (header[0] == "X-App-Key" && header[1] == "k");
+        if (header[0] == "X-App-Key") {
+            sawKey = true;
+            EXPECT_EQ(header[1], "(hidden, 1 characters)") << "the key itself is never written";
+        }
     }
     EXPECT_TRUE(sawKey);
     EXPECT_NE(printed.str().find("POST /ev -> 200"), std::string::npos) << printed.str();
+    EXPECT_NE(printed.str().find("X-App-Key: (hidden, 1 characters)"), std::string::npos)
+        << printed.str();
 }
 
 TEST_F(CollectorRun, AnswersTheFirstRequestsWithTheFailureStatus) {
@@ -125,6 +130,25 @@ TEST_F(CollectorRun, ADelayHoldsTheAnswerAfterTheRequestIsKept) {
         step.Frame();
     }
     EXPECT_EQ(request->StatusCode(), 200);
+}
+
+TEST(Collector, StopEndsServeWhetherItComesBeforeOrWhileServeStarts) {
+    // A test that fails before its collector serves stops it at once; Serve must then not run on.
+    for (int round = 0; round < 50; ++round) {
+        CollectorSettings settings;
+        settings.port = 0;
+        settings.outputFile.clear();
+        Collector collector(settings);
+        collector.Bind();
+        if (round % 2 == 0) {
+            collector.Stop();
+            collector.Serve(); // returns: it was stopped first
+        } else {
+            std::thread serving([&] { collector.Serve(); });
+            collector.Stop();
+            serving.join();
+        }
+    }
 }
 
 TEST_F(CollectorRun, OtherPathsAreNotFound) {

@@ -1,3 +1,4 @@
+#include "engine/audio/audio_server.h"
 #include "engine/core/transform.h"
 #include "engine/platform/sdl/debug_panel.h"
 #include "engine/platform/sdl/sdl_backend.h"
@@ -305,6 +306,70 @@ TEST(SdlBackend, AQuitEventEndsTheRun) {
     // The event is read in the next frame's input phase; the run stops before another frame.
     EXPECT_EQ(backend->RunFrames(10), 1);
     EXPECT_TRUE(backend->QuitRequested());
+}
+
+SDL_Event WindowEvent(SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(id);
+    return event;
+}
+
+TEST(SdlBackend, PlaysTheWorldsSoundAndPausesItWhileTheWindowIsOutOfFocusOrTheAppAway) {
+    // SDL's dummy output: it plays nowhere, but SDL opens and pauses it as any other.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    World world;
+    world.EmplaceServer<InputServer>(world);
+    auto& audio = world.EmplaceServer<AudioServer>(world);
+    OPEN_WINDOW_OR_SKIP(backend, world);
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_NE(backend->Audio(), nullptr);
+    EXPECT_EQ(audio.Device(), backend->Audio());
+    EXPECT_THAT(backend->Audio()->Describe(), ::testing::StartsWith("SDL dummy"));
+    backend->RunFrames(1);
+    EXPECT_FALSE(audio.IsPaused());
+
+    SDL_Event lost = WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_EQ(SDL_PushEvent(&lost), 1);
+    backend->RunFrames(1);
+    EXPECT_TRUE(audio.IsPausedFor(AudioPause::Focus));
+    EXPECT_TRUE(backend->Audio()->IsPaused());
+    SDL_Event away{};
+    away.type = SDL_APP_WILLENTERBACKGROUND;
+    ASSERT_EQ(SDL_PushEvent(&away), 1);
+    SDL_Event gained = WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_EQ(SDL_PushEvent(&gained), 1);
+    backend->RunFrames(1);
+    EXPECT_FALSE(audio.IsPausedFor(AudioPause::Focus));
+    EXPECT_TRUE(backend->Audio()->IsPaused()) << "still in the background";
+    SDL_Event back{};
+    back.type = SDL_APP_DIDENTERFOREGROUND;
+    ASSERT_EQ(SDL_PushEvent(&back), 1);
+    backend->RunFrames(1);
+    EXPECT_FALSE(audio.IsPaused());
+    EXPECT_FALSE(backend->Audio()->IsPaused());
+    // A hidden window (minimised; a browser's page in a tab not shown) is in the background.
+    SDL_Event hidden = WindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    ASSERT_EQ(SDL_PushEvent(&hidden), 1);
+    backend->RunFrames(1);
+    EXPECT_TRUE(audio.IsPausedFor(AudioPause::Background));
+    SDL_Event shown = WindowEvent(SDL_WINDOWEVENT_SHOWN);
+    ASSERT_EQ(SDL_PushEvent(&shown), 1);
+    backend->RunFrames(1);
+    EXPECT_FALSE(audio.IsPaused());
+    backend.reset();
+    EXPECT_EQ(audio.Device(), nullptr) << "the backend closes its output";
+}
+
+TEST(SdlBackend, LeavesTheSoundAloneWhenAskedTo) {
+    World world;
+    world.EmplaceServer<InputServer>(world);
+    auto& audio = world.EmplaceServer<AudioServer>(world);
+    SdlSettings settings = TestSettings();
+    settings.audio = false;
+    OPEN_WINDOW_OR_SKIP(backend, world, settings);
+    EXPECT_EQ(backend->Audio(), nullptr);
+    EXPECT_EQ(audio.Device(), nullptr);
 }
 
 TEST(SdlBackend, WithoutACameraTheInterfaceIsDrawnOverTheEmptyColour) {
