@@ -287,3 +287,26 @@ test('two versions of a file written in one millisecond both reach IndexedDB', a
   assert.equal(await next.evaluate(() => Module.skyqueueStorage.failures), 0);
   await context.close();
 });
+
+test('the canvas fills a portrait window and is letterboxed in a landscape one', async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 450 },
+    deviceScaleFactor: 2 });
+  const page = await context.newPage();
+  await page.goto(gameUrl('offline=1&multisamples=0'));
+  await page.waitForFunction(() => window.skyqueueFirstFrameMs !== undefined, null,
+    { timeout: 60000 });
+  const canvas = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const box = c.getBoundingClientRect();
+    return { css: [box.width, box.height], left: box.left, pixels: [c.width, c.height] };
+  });
+  // A 9:16 box of the full height, centred, drawn at the device's pixels.
+  assert.deepEqual(await canvas(), { css: [253, 450], left: (800 - 253) / 2, pixels: [506, 900] });
+
+  // Turned to portrait: the whole window.
+  await page.setViewportSize({ width: 360, height: 640 });
+  await page.waitForFunction(() => document.getElementById('canvas').width === 720, null,
+    { timeout: 10000 });
+  assert.deepEqual(await canvas(), { css: [360, 640], left: 0, pixels: [720, 1280] });
+  await context.close();
+});
