@@ -6,16 +6,20 @@ set(SKYQUEUE_COMMON_HEADERS
     <algorithm> <functional> <map> <memory> <optional> <string> <string_view> <vector>
     <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <fmt/format.h>)
 
-# skyqueue_module(<target> <folder> [FOLDERS <more folders...>] [DEPS <targets...>])
-# Builds every .cpp file directly in the folders into a static library (an interface library
-# while a folder holds headers only). Headers are included by their path from the repository
-# root ("engine/core/object.h").
+# skyqueue_module(<target> <folder> [FOLDERS <more folders...>] [EXCLUDE <file names...>]
+#                  [DEPS <targets...>])
+# Builds every .cpp file directly in the folders (but the EXCLUDEd names) into a static library
+# (an interface library while a folder holds headers only). Headers are included by their path
+# from the repository root ("engine/core/object.h").
 function(skyqueue_module target folder)
-    cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "FOLDERS;EXCLUDE;DEPS" ${ARGN})
     set(sources)
     foreach(dir ${folder} ${ARG_FOLDERS})
         file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
         list(APPEND sources ${found})
+    endforeach()
+    foreach(name ${ARG_EXCLUDE})
+        list(FILTER sources EXCLUDE REGEX "/${name}$")
     endforeach()
     if(sources)
         add_library(${target} STATIC ${sources})
@@ -84,4 +88,23 @@ function(skyqueue_fuzzer name source)
     add_test(NAME fuzz.${name}
         COMMAND ${name} -runs=${ARG_RUNS} -max_total_time=120 -rss_limit_mb=4096 ${max_len_args}
             ${corpus_args})
+endfunction()
+
+# skyqueue_web_javascript(<target> <files...>)
+# Emscripten JavaScript libraries (--js-library): the browser halves of a module's C++ functions,
+# for every program that links the module (or for the program itself).
+function(skyqueue_web_javascript target)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        set(scope PRIVATE)
+        set(depends LINK_DEPENDS)
+    else()
+        set(scope INTERFACE)
+        set(depends INTERFACE_LINK_DEPENDS)
+    endif()
+    foreach(file ${ARGN})
+        set(path "${PROJECT_SOURCE_DIR}/${file}")
+        target_link_options(${target} ${scope} "SHELL:--js-library ${path}")
+        set_property(TARGET ${target} APPEND PROPERTY ${depends} "${path}")
+    endforeach()
 endfunction()

@@ -8,6 +8,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     target_compile_options(skyqueue_options INTERFACE
         -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
 endif()
+if(EMSCRIPTEN)
+    # What the web build's C++ library lacks, under the standard names, in every source.
+    target_compile_options(skyqueue_options INTERFACE
+        "SHELL:-include ${PROJECT_SOURCE_DIR}/engine/core/std_compat.h")
+endif()
 if(SKYQUEUE_WERROR)
     target_compile_options(skyqueue_options INTERFACE -Werror)
 endif()

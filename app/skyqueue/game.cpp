@@ -1,9 +1,6 @@
 #include "app/skyqueue/game.h"
 
 #include "app/skyqueue/exit_codes.h"
-#include "app/skyqueue/game_session.h"
-#include "app/skyqueue/give_up_rule.h"
-#include "app/skyqueue/moment_watcher.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/world.h"
 #include "event-kit/event_drain.h"
@@ -68,98 +65,144 @@ const Talvo::Kit::EventKit::EventSender* RunsEventSender() {
 
 } // namespace
 
-int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary,
-            pulley::FileSystem& dataFiles) {
-    const bool playsLevels = options.levels || options.lastLevel;
-    std::optional<GiveUpRule> giveUp;
+GameRun::GameRun(const Options& options, std::ostream& out, std::ostream& err,
+                 pulley::FileSystem& dataFiles, const FrontendFactory& makeFrontend)
+    : _options(options)
+    , _out(out)
+    , _err(err)
+    , _playsLevels(options.levels || options.lastLevel) {
     if (options.giveUpAfter) {
-        giveUp.emplace(*options.giveUpAfter);
+        _giveUp.emplace(*options.giveUpAfter);
     }
-    std::optional<GameSession> session;
     try {
-        session.emplace(
+        _session.emplace(
             options,
-            [&](const LevelResult& level) {
-                if (playsLevels || options.autoplay) {
-                    out << LevelLine(level) << '\n' << std::flush;
+            [this](const LevelResult& level) {
+                if (_playsLevels || _options.autoplay) {
+                    _out << LevelLine(level) << '\n' << std::flush;
                 }
-                if (giveUp) {
-                    giveUp->LevelEnded(level);
+                if (_giveUp) {
+                    _giveUp->LevelEnded(level);
                 }
             },
-            dataFiles);
+            dataFiles, makeFrontend);
     } catch (const StartError& e) {
-        err << "skyqueue: " << e.what() << '\n';
-        return e.ExitCode();
+        _err << "skyqueue: " << e.what() << '\n';
+        _exitCode = e.ExitCode();
+        _finishEarly = true;
+        _phase = Phase::Ended;
+        return;
     }
-    pulley::World& world = session->GetWorld();
-    Frontend& frontend = session->GetFrontend();
-    const LevelWatcher& levels = session->Levels();
-    const TrafficCounter& traffic = session->Traffic();
-    const auto stepFrame = [&] { session->StepFrame(); };
-
-    std::optional<MomentWatcher> moment;
     if (options.screenshot && options.screenshotMoment) {
-        moment.emplace(world, *options.screenshotMoment);
+        _moment.emplace(_session->GetWorld(), *options.screenshotMoment);
     }
-    const std::int64_t frames =
-        options.screenshot && !moment
-            ? options.screenshotFrame
-            : options.frames.value_or(frontend.HasWindow() || playsLevels || moment
-                                          ? INT64_MAX
-                                          : kDefaultHeadlessFrames);
-    int exitCode = exit_codes::kDone;
-    for (std::int64_t frame = 0; frame < frames && !frontend.QuitRequested(); ++frame) {
-        stepFrame();
-        if (frame == 0 && !GameStarted()) {
-            err << "skyqueue: the game did not start (its start-up error is in the log above)\n";
-            exitCode = exit_codes::kGameDidNotStart;
-            break;
-        }
-        if (moment && moment->AfterFrame()) {
-            break;
-        }
-        if (moment && moment->Seen() && IsEndWindow(*options.screenshotMoment)) {
-            session->HoldPlayer(); // the window's result plays out before the shot, untapped
-        }
-        if (moment && world.GetClock().TimeAsDouble() > kLevelTimeLimitSeconds) {
-            break;
-        }
-        if (options.levels && levels.ClosedCount() >= static_cast<std::size_t>(*options.levels)) {
-            break;
-        }
-        if (giveUp && giveUp->GaveUpAt()) {
-            break;
-        }
-        if (options.lastLevel && PassedLastLevel(levels, *options.lastLevel)) {
-            break;
-        }
-        if (playsLevels && !levels.Levels().empty() &&
-            world.GetClock().TimeAsDouble() >
-                kLevelTimeLimitSeconds * static_cast<double>(levels.Levels().size())) {
-            err << fmt::format("skyqueue: level {} did not end within {:.0f} s of game time\n",
-                               levels.Levels().back().level, kLevelTimeLimitSeconds);
-            exitCode = exit_codes::kLevelDidNotEnd;
-            break;
-        }
-    }
-    if (moment && !moment->Settled() && exitCode == exit_codes::kDone) {
-        err << fmt::format("skyqueue: the moment '{}' did not come in {} frames\n",
-                           MomentName(*options.screenshotMoment), world.GetClock().FrameCount());
-        return exit_codes::kMomentDidNotCome;
-    }
-    if (options.screenshot && !frontend.SaveScreenshot(*options.screenshot)) {
-        err << "skyqueue: cannot write the screenshot " << *options.screenshot << '\n';
-        return exit_codes::kScreenshotNotWritten;
-    }
+    const bool unbounded = _session->GetFrontend().HasWindow() || _playsLevels || _moment;
+    _frames = options.screenshot && !_moment
+                  ? options.screenshotFrame
+                  : options.frames.value_or(unbounded ? INT64_MAX : kDefaultHeadlessFrames);
+}
 
-    // The events of the run go to the network before the program ends (bounded).
-    bool drained = true;
-    if (Talvo::Kit::EventKit::Drainable* coordinator = Coordinator()) {
-        const auto result = Talvo::Kit::EventKit::DrainEvents(*coordinator, world.GetClock(),
-                                                              stepFrame, kDrainLimitSeconds);
-        drained = result.idle;
+GameRun::~GameRun() = default;
+
+bool GameRun::StepFrame() {
+    if (_phase == Phase::Playing) {
+        if (_frame < _frames && !_session->GetFrontend().QuitRequested()) {
+            Play();
+        } else {
+            EndPlay();
+        }
+        if (_phase == Phase::Playing) {
+            return true;
+        }
     }
+    if (_phase == Phase::Draining) {
+        Drain();
+    }
+    return _phase != Phase::Ended;
+}
+
+void GameRun::Play() {
+    pulley::World& world = _session->GetWorld();
+    const LevelWatcher& levels = _session->Levels();
+    _session->StepFrame();
+    const std::int64_t frame = _frame++;
+    if (frame == 0 && !GameStarted()) {
+        _err << "skyqueue: the game did not start (its start-up error is in the log above)\n";
+        _exitCode = exit_codes::kGameDidNotStart;
+        EndPlay();
+        return;
+    }
+    if (_moment && _moment->AfterFrame()) {
+        EndPlay();
+        return;
+    }
+    if (_moment && _moment->Seen() && IsEndWindow(*_options.screenshotMoment)) {
+        _session->HoldPlayer(); // the window's result plays out before the shot, untapped
+    }
+    if ((_moment && world.GetClock().TimeAsDouble() > kLevelTimeLimitSeconds) ||
+        (_options.levels && levels.ClosedCount() >= static_cast<std::size_t>(*_options.levels)) ||
+        (_giveUp && _giveUp->GaveUpAt()) ||
+        (_options.lastLevel && PassedLastLevel(levels, *_options.lastLevel))) {
+        EndPlay();
+        return;
+    }
+    if (_playsLevels && !levels.Levels().empty() &&
+        world.GetClock().TimeAsDouble() >
+            kLevelTimeLimitSeconds * static_cast<double>(levels.Levels().size())) {
+        _err << fmt::format("skyqueue: level {} did not end within {:.0f} s of game time\n",
+                            levels.Levels().back().level, kLevelTimeLimitSeconds);
+        _exitCode = exit_codes::kLevelDidNotEnd;
+        EndPlay();
+    }
+}
+
+void GameRun::EndPlay() {
+    pulley::World& world = _session->GetWorld();
+    _phase = Phase::Ended;
+    if (_moment && !_moment->Settled() && _exitCode == exit_codes::kDone) {
+        _err << fmt::format("skyqueue: the moment '{}' did not come in {} frames\n",
+                            MomentName(*_options.screenshotMoment), world.GetClock().FrameCount());
+        _exitCode = exit_codes::kMomentDidNotCome;
+        _finishEarly = true;
+        return;
+    }
+    if (_options.screenshot && !_session->GetFrontend().SaveScreenshot(*_options.screenshot)) {
+        _err << "skyqueue: cannot write the screenshot " << *_options.screenshot << '\n';
+        _exitCode = exit_codes::kScreenshotNotWritten;
+        _finishEarly = true;
+        return;
+    }
+    // The events of the run go to the network before the run ends (bounded).
+    if (Coordinator() != nullptr) {
+        _phase = Phase::Draining;
+        _drainStart = world.GetClock().UnscaledTimeAsDouble();
+    }
+}
+
+void GameRun::Drain() {
+    // DrainEvents (event-kit/event_drain.h), one frame per call.
+    Talvo::Kit::EventKit::Drainable& coordinator = *Coordinator();
+    const pulley::Clock& clock = _session->GetWorld().GetClock();
+    // Fixed deltas add up with rounding (0.1 * 100 is not 10 exactly): allow for the last bit.
+    constexpr double kTolerance = 1e-9;
+    if (!coordinator.IsIdle() &&
+        clock.UnscaledTimeAsDouble() - _drainStart + kTolerance < kDrainLimitSeconds) {
+        _session->StepFrame();
+        return;
+    }
+    _drained = coordinator.IsIdle();
+    coordinator.AbortInFlightAndRequeue();
+    _phase = Phase::Ended;
+}
+
+int GameRun::Finish(RunSummary* summary) {
+    if (_finishEarly) {
+        return _exitCode;
+    }
+    pulley::World& world = _session->GetWorld();
+    Frontend& frontend = _session->GetFrontend();
+    const LevelWatcher& levels = _session->Levels();
+    const TrafficCounter& traffic = _session->Traffic();
 
     RunSummary run;
     run.levels = levels.EndedLevels();
@@ -167,20 +210,20 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
     run.eventsSent = traffic.EventsSent();
     run.pingsSent = traffic.PingsSent();
     run.events = traffic.Events();
-    run.drained = drained;
+    run.drained = _drained;
     if (const Talvo::Kit::EventKit::EventSender* sender = RunsEventSender()) {
         run.eventsWaiting = sender->EventsWaiting();
         run.eventFileBehind = sender->IsEventFileBehind();
     }
-    run.gaveUpAtLevel = giveUp ? giveUp->GaveUpAt() : std::nullopt;
+    run.gaveUpAtLevel = _giveUp ? _giveUp->GaveUpAt() : std::nullopt;
 
-    out << fmt::format("skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {}{})\n",
-                       frontend.HasWindow() ? "window" : "headless", GameSession::kFirstScene,
-                       options.seed,
-                       options.autoplay ? fmt::format(", autoplay skill {:g}", options.skill) : "");
-    out << fmt::format("  frames {}, game time {:.2f} s, objects {}, routines running {}\n",
-                       world.GetClock().FrameCount(), world.GetClock().Time(), world.ObjectCount(),
-                       world.Routines().RunningCount());
+    _out << fmt::format(
+        "skyqueue: {} run of scene '{}' (engine pulley-1.00.00, seed {}{})\n",
+        frontend.HasWindow() ? "window" : "headless", GameSession::kFirstScene, _options.seed,
+        _options.autoplay ? fmt::format(", autoplay skill {:g}", _options.skill) : "");
+    _out << fmt::format("  frames {}, game time {:.2f} s, objects {}, routines running {}\n",
+                        world.GetClock().FrameCount(), world.GetClock().Time(), world.ObjectCount(),
+                        world.Routines().RunningCount());
     if (!run.levels.empty()) {
         int won = 0;
         int stars = 0;
@@ -188,28 +231,29 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
             won += level.won ? 1 : 0;
             stars += level.stars;
         }
-        out << fmt::format("  levels {}: {} won, {} lost, {} stars\n", run.levels.size(), won,
-                           static_cast<int>(run.levels.size()) - won, stars);
+        _out << fmt::format("  levels {}: {} won, {} lost, {} stars\n", run.levels.size(), won,
+                            static_cast<int>(run.levels.size()) - won, stars);
     }
     if (run.gaveUpAtLevel) {
-        out << fmt::format("  gave up at level {} after {} losses in a row\n", *run.gaveUpAtLevel,
-                           giveUp->LossesInARow());
+        _out << fmt::format("  gave up at level {} after {} losses in a row\n", *run.gaveUpAtLevel,
+                            _giveUp->LossesInARow());
     }
-    out << fmt::format("  frame time ms: mean {:.3f}, p50 {:.3f}, p99 {:.3f}, max {:.3f}\n",
-                       run.frames.meanMs, run.frames.p50Ms, run.frames.p99Ms, run.frames.maxMs);
-    out << fmt::format(
+    _out << fmt::format("  frame time ms: mean {:.3f}, p50 {:.3f}, p99 {:.3f}, max {:.3f}\n",
+                        run.frames.meanMs, run.frames.p50Ms, run.frames.p99Ms, run.frames.maxMs);
+    _out << fmt::format(
         "  events sent {}, pings sent {}, events waiting in {} {}{}\n", run.eventsSent,
         run.pingsSent, run.eventFileBehind ? "memory" : "the event file", run.eventsWaiting,
         run.eventFileBehind ? " (the event file cannot be written: they end with this run)" : "");
-    out << fmt::format("  data folder {}, settings {}\n", session->DataFolder().string(),
-                       session->SettingsPath() ? session->SettingsPath()->string()
-                                               : std::string("none"));
+    _out << fmt::format("  data folder {}, settings {}\n", _session->DataFolder().string(),
+                        _session->SettingsPath() ? _session->SettingsPath()->string()
+                                                 : std::string("none"));
 
-    if (options.report) {
-        std::ofstream report(*options.report, std::ios::binary | std::ios::trunc);
+    int exitCode = _exitCode;
+    if (_options.report) {
+        std::ofstream report(*_options.report, std::ios::binary | std::ios::trunc);
         report << ReportJson(run) << '\n';
         if (!report) {
-            err << "skyqueue: cannot write the report " << *options.report << '\n';
+            _err << "skyqueue: cannot write the report " << *_options.report << '\n';
             exitCode = exitCode == exit_codes::kDone ? exit_codes::kReportNotWritten : exitCode;
         }
     }
@@ -217,6 +261,14 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSum
         *summary = std::move(run);
     }
     return exitCode;
+}
+
+int RunGame(const Options& options, std::ostream& out, std::ostream& err, RunSummary* summary,
+            pulley::FileSystem& dataFiles) {
+    GameRun run(options, out, err, dataFiles);
+    while (run.StepFrame()) {
+    }
+    return run.Finish(summary);
 }
 
 } // namespace skyqueue

@@ -47,7 +47,7 @@ GameSession::Setup GameSession::Prepare(const Options& options, pulley::FileSyst
 
 GameSession::GameSession(const Options& options,
                          std::function<void(const LevelResult&)> onLevelEnded,
-                         pulley::FileSystem& dataFiles)
+                         pulley::FileSystem& dataFiles, const FrontendFactory& makeFrontend)
     : _quiet(options.quiet ? std::make_unique<QuietLog>() : nullptr)
     , _dataFiles(dataFiles)
     , _setup(Prepare(options, _dataFiles))
@@ -81,7 +81,7 @@ GameSession::GameSession(const Options& options,
         throw StartError(exit_codes::kBadContent, e.what());
     }
     try {
-        _frontend = MakeFrontend(_world, options);
+        _frontend = makeFrontend ? makeFrontend(_world, options) : MakeFrontend(_world, options);
     } catch (const std::exception& e) {
         throw StartError(exit_codes::kNoBackend, e.what());
     }

@@ -44,6 +44,11 @@ private:
     int _exitCode;
 };
 
+/// Makes a session's frontend; the default (empty) is MakeFrontend: a window, or the headless
+/// loop. The web build's page makes its canvas.
+using FrontendFactory =
+    std::function<std::unique_ptr<Frontend>(pulley::World& world, const Options& options)>;
+
 class GameSession {
 public:
     /// The scene every session builds first (content/scenes/first.json).
@@ -53,10 +58,12 @@ public:
     /// the progress file is set first. `onLevelEnded` is told of each level as it ends.
     /// `dataFiles` reaches the data folder (the save, event and id files): the real file system,
     /// or in tests and benchmarks one that fails or counts operations; settings and content are
-    /// always read from the real one. Throws StartError.
+    /// always read from the real one. `makeFrontend` makes the frontend (see FrontendFactory).
+    /// Throws StartError.
     explicit GameSession(const Options& options,
                          std::function<void(const LevelResult&)> onLevelEnded = {},
-                         pulley::FileSystem& dataFiles = pulley::DefaultFileSystem());
+                         pulley::FileSystem& dataFiles = pulley::DefaultFileSystem(),
+                         const FrontendFactory& makeFrontend = {});
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;

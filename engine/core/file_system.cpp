@@ -235,10 +235,15 @@ void RealFileSystem::Exchange(const std::filesystem::path& a, const std::filesys
             throw FileError("exchange", a, b, EINVAL);
         }
     }
+#if defined(__EMSCRIPTEN__)
+    // The browser's in-memory file system cannot swap: saves rename over the target instead.
+    throw FileError("exchange", a, b, EINVAL);
+#else
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) {
         // ENOSYS or EINVAL where the kernel or the file system cannot swap.
         throw FileError("exchange", a, b, errno == ENOSYS ? EINVAL : errno);
     }
+#endif
 }
 
 bool RealFileSystem::Remove(const std::filesystem::path& path) {

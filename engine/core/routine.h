@@ -35,7 +35,8 @@
 // prefer member functions or free functions taking arguments by value.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/std_compat.h" // <coroutine>
+
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -2,9 +2,6 @@
 
 #include "engine/device/process_locale.h"
 
-#include <unicode/dcfmtsym.h>
-#include <unicode/locid.h>
-
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -14,18 +11,6 @@ namespace pulley {
 std::string CurrentCultureName(const EnvironmentLookup& getEnv) {
     const ProcessLocale locale = ReadProcessLocale(getEnv);
     return locale.country.empty() ? locale.language : locale.language + "_" + locale.country;
-}
-
-std::string DecimalSeparatorOf(std::string_view localeName) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DecimalFormatSymbols symbols(icu::Locale(std::string(localeName).c_str()), status);
-    if (U_FAILURE(status)) {
-        return ".";
-    }
-    std::string separator;
-    symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol)
-        .toUTF8String(separator);
-    return separator.empty() ? "." : separator;
 }
 
 std::string FormatGeneralNumber(double value, int significantDigits,

@@ -1,23 +1,26 @@
 #include "engine/device/uuid.h"
 
-#include <sys/random.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
 namespace pulley {
 
 void FillWithSystemRandomBytes(std::span<std::uint8_t> out) {
-    std::size_t filled = 0;
-    while (filled < out.size()) {
-        const ssize_t got = getrandom(out.data() + filled, out.size() - filled, 0);
-        if (got < 0) {
+    // getentropy: the kernel's source on Linux, crypto.getRandomValues in the browser; at most
+    // 256 bytes a call.
+    constexpr std::size_t kMostPerCall = 256;
+    for (std::size_t filled = 0; filled < out.size();) {
+        const std::size_t size = std::min(kMostPerCall, out.size() - filled);
+        if (getentropy(out.data() + filled, size) != 0) {
             if (errno == EINTR) {
                 continue;
             }
-            throw std::system_error(errno, std::generic_category(), "getrandom");
+            throw std::system_error(errno, std::generic_category(), "getentropy");
         }
-        filled += static_cast<std::size_t>(got);
+        filled += size;
     }
 }
 

@@ -38,7 +38,7 @@ private:
     Bytes _bytes{};
 };
 
-/// Fills `out` from the operating system's cryptographic random source (getrandom). Throws
+/// Fills `out` from the operating system's cryptographic random source (getentropy). Throws
 /// std::system_error on failure.
 void FillWithSystemRandomBytes(std::span<std::uint8_t> out);
 

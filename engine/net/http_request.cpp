@@ -1,17 +1,10 @@
 #include "engine/net/http_request.h"
 
-#include "engine/net/curl_transfer.h"
 #include "engine/net/net_server.h"
 
 #include <algorithm>
 
 namespace pulley {
-
-HttpRequest::HttpRequest(std::string method, std::string url)
-    : _method(std::move(method))
-    , _url(std::move(url)) {}
-
-HttpRequest::~HttpRequest() = default;
 
 void HttpRequest::SetRequestHeader(std::string name, std::string value) {
     auto it = std::find_if(_requestHeaders.begin(), _requestHeaders.end(),

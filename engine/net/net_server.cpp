@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/net/curl_transfer.h"
+#include "engine/net/net_rules.h"
 
 #include <curl/curl.h>
 
@@ -15,8 +16,8 @@ namespace pulley {
 
 namespace {
 
-constexpr const char* kUnreachableText = "Cannot resolve destination host: the network is off";
-constexpr const char* kInsecureText = "Insecure connection not allowed";
+using detail::kInsecureText;
+using detail::kUnreachableText;
 
 void InitialiseCurlOnce() {
     // libcurl's global state is process-wide by design; set it up once, before any handle.
@@ -24,24 +25,14 @@ void InitialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool IsLoopbackHost(std::string host) {
-    std::transform(host.begin(), host.end(), host.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (host == "localhost" || host == "::1" || host == "[::1]") {
-        return true;
-    }
-    // 127.0.0.0/8 in dotted form.
-    int parts[4];
-    char tail = 0;
-    if (std::sscanf(host.c_str(), "%d.%d.%d.%d%c", &parts[0], &parts[1], &parts[2], &parts[3],
-                    &tail) != 4) {
-        return false;
-    }
-    return parts[0] == 127 &&
-           std::all_of(parts, parts + 4, [](int p) { return p >= 0 && p <= 255; });
-}
-
 } // namespace
+
+// Here, where the libcurl transfer a request owns is a complete type.
+HttpRequest::HttpRequest(std::string method, std::string url)
+    : _method(std::move(method))
+    , _url(std::move(url)) {}
+
+HttpRequest::~HttpRequest() = default;
 
 NetServer::NetServer(World& world, NetSettings settings)
     : _world(world)
@@ -75,29 +66,13 @@ bool NetServer::IsAllowedUrl(const std::string& url) {
         if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
             curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
             const std::string s = scheme;
-            allowed = s == "https" || (s == "http" && IsLoopbackHost(host));
+            allowed = s == "https" || (s == "http" && detail::IsLoopbackHost(host));
         }
         curl_free(scheme);
         curl_free(host);
     }
     curl_url_cleanup(parsed);
     return allowed;
-}
-
-void NetServer::Send(const std::shared_ptr<HttpRequest>& request) {
-    if (!request) {
-        throw std::invalid_argument("cannot send a null request");
-    }
-    if (request->IsSent()) {
-        throw std::logic_error("a request is sent once; make a new one for another try: " +
-                               request->Url());
-    }
-    request->_server = this;
-    Start(request);
-    // A copy: an observer may add or remove observers.
-    for (const auto& [id, observer] : std::vector(_sendObservers)) {
-        observer(*request);
-    }
 }
 
 void NetServer::Start(const std::shared_ptr<HttpRequest>& request) {
@@ -172,19 +147,6 @@ void NetServer::Start(const std::shared_ptr<HttpRequest>& request) {
     raw->_transfer = std::move(transfer);
     raw->_state = HttpRequest::State::InFlight;
     _inFlight.push_back(request);
-}
-
-int NetServer::AddSendObserver(std::function<void(const HttpRequest&)> observer) {
-    if (!observer) {
-        throw std::invalid_argument("a send observer cannot be empty");
-    }
-    const int id = _nextObserverId++;
-    _sendObservers.emplace_back(id, std::move(observer));
-    return id;
-}
-
-void NetServer::RemoveSendObserver(int id) {
-    std::erase_if(_sendObservers, [id](const auto& entry) { return entry.first == id; });
 }
 
 void NetServer::Detach(HttpRequest& request) {

@@ -1,5 +1,6 @@
 // NetServer: HTTP requests over libcurl's multi interface, pumped once per frame in the network
-// phase, and the platform's reachability answer.
+// phase, and the platform's reachability answer. The web build implements the same class over the
+// browser's fetch (engine/platform/web/net), where the browser runs transfers between frames.
 //
 // Implements: send, buffered responses (bounded, see NetSettings), abort, HTTPS with certificate
 // verification, plain http only to loopback hosts (127.0.0.0/8, ::1, localhost), reachability (a

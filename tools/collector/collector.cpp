@@ -1,6 +1,7 @@
 #include "tools/collector/collector.h"
 
 #include "tools/analytics/event_store.h"
+#include "tools/collector/cors.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -62,6 +63,7 @@ Collector::Collector(CollectorSettings settings)
     };
     _server->http.Post("/ev", handle);
     _server->http.Post("/ping", handle);
+    AllowLoopbackPages(_server->http, {"/ev", "/ping"});
 }
 
 Collector::~Collector() {

@@ -104,6 +104,12 @@ void SdlBackend::Pump(InputState& state) {
         if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_DIDENTERFOREGROUND) {
             PauseAudio(AudioPause::Background, event.type == SDL_APP_WILLENTERBACKGROUND);
         }
+        // A hidden window (minimised; in a browser, a page in a tab not shown) is in the
+        // background too.
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                                              event.window.event == SDL_WINDOWEVENT_SHOWN)) {
+            PauseAudio(AudioPause::Background, event.window.event == SDL_WINDOWEVENT_HIDDEN);
+        }
         if (_panel != nullptr && event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
             (event.key.keysym.scancode == SDL_SCANCODE_F1 ||
              event.key.keysym.scancode == SDL_SCANCODE_GRAVE)) {
@@ -139,14 +145,16 @@ void SdlBackend::Render() {
         stats.vsync = _window->VsyncEnabled();
         _panel->Draw(stats);
     }
-    _renderer->KeepFrame(metrics.drawableWidth, metrics.drawableHeight);
+    if (_settings.keepFrames) {
+        _renderer->KeepFrame(metrics.drawableWidth, metrics.drawableHeight);
+    }
     const auto swapStart = SteadyClock::now();
     _window->Swap();
     _swapMilliseconds = MillisecondsSince(swapStart);
 }
 
 void SdlBackend::StepFrame() {
-    if (!_settings.fixedDeltaSeconds) {
+    if (!_settings.fixedDeltaSeconds && _settings.paceFrames) {
         std::this_thread::sleep_until(
             _lastFrame +
             std::chrono::duration_cast<SteadyClock::duration>(

@@ -14,8 +14,8 @@
 //                  world's target frame rate (60 by default); vsync when the driver allows it
 //   record         compute milliseconds per frame, the buffer swap excluded (vsync waits there)
 //   sound          when the world has an AudioServer, SDL's default audio output plays it
-//                  (SdlAudioDevice); the output pauses while the window has lost the focus or
-//                  the app is in the background
+//                  (SdlAudioDevice); the output pauses while the window has lost the focus, is
+//                  hidden or the app is in the background
 //
 //   SdlSettings settings;
 //   settings.title = "Sky Queue";
@@ -62,6 +62,12 @@ struct SdlSettings {
     /// Seconds per frame; nullopt (the default) paces frames to real time at the world's target
     /// frame rate.
     std::optional<double> fixedDeltaSeconds;
+    /// Under real-time pacing, sleeps until the next frame is due; false where something else
+    /// paces the loop (a browser's animation frames).
+    bool paceFrames = true;
+    /// Copies every finished frame on the GPU, so a screenshot can be saved at any time; off
+    /// where none is (a browser page: the copy's error check stalls WebGL's pipeline).
+    bool keepFrames = true;
     /// Creates the Dear ImGui debug panel (hidden until F1 or Backquote).
     bool debugPanel = true;
     GlRendererSettings renderer;

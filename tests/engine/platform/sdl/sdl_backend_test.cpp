@@ -349,6 +349,15 @@ TEST(SdlBackend, PlaysTheWorldsSoundAndPausesItWhileTheWindowIsOutOfFocusOrTheAp
     backend->RunFrames(1);
     EXPECT_FALSE(audio.IsPaused());
     EXPECT_FALSE(backend->Audio()->IsPaused());
+    // A hidden window (minimised; a browser's page in a tab not shown) is in the background.
+    SDL_Event hidden = WindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    ASSERT_EQ(SDL_PushEvent(&hidden), 1);
+    backend->RunFrames(1);
+    EXPECT_TRUE(audio.IsPausedFor(AudioPause::Background));
+    SDL_Event shown = WindowEvent(SDL_WINDOWEVENT_SHOWN);
+    ASSERT_EQ(SDL_PushEvent(&shown), 1);
+    backend->RunFrames(1);
+    EXPECT_FALSE(audio.IsPaused());
     backend.reset();
     EXPECT_EQ(audio.Device(), nullptr) << "the backend closes its output";
 }

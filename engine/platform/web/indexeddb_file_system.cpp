@@ -1,0 +1,115 @@
+#include "engine/platform/web/indexeddb_file_system.h"
+
+#include <string_view>
+
+// web_page.js
+extern "C" {
+void skyqueue_storage_persist();
+void skyqueue_storage_stamp(const char* path);
+int skyqueue_storage_idle();
+int skyqueue_storage_failures();
+}
+
+namespace pulley {
+
+namespace {
+
+bool InsideDataMount(const std::filesystem::path& path) {
+    const std::filesystem::path normal = std::filesystem::absolute(path).lexically_normal();
+    const std::string_view text = normal.native();
+    const std::string_view mount = kDataMount;
+    return text.starts_with(mount) && (text.size() == mount.size() || text[mount.size()] == '/');
+}
+
+class PersistingWriteStream final : public WriteStream {
+public:
+    PersistingWriteStream(std::unique_ptr<WriteStream> stream, std::filesystem::path path)
+        : _stream(std::move(stream))
+        , _path(std::move(path)) {}
+    void Write(std::string_view bytes) override { _stream->Write(bytes); }
+    void Truncate() override { _stream->Truncate(); }
+    void Sync() override {
+        _stream->Sync();
+        if (InsideDataMount(_path)) {
+            skyqueue_storage_stamp(_path.c_str());
+            skyqueue_storage_persist();
+        }
+    }
+    void Close() override { _stream->Close(); }
+
+private:
+    std::unique_ptr<WriteStream> _stream;
+    std::filesystem::path _path;
+};
+
+} // namespace
+
+IndexedDbFileSystem::IndexedDbFileSystem(FileSystem& files)
+    : _files(files) {}
+
+bool IndexedDbFileSystem::Exists(const std::filesystem::path& path) {
+    return _files.Exists(path);
+}
+
+bool IndexedDbFileSystem::IsDirectory(const std::filesystem::path& path) {
+    return _files.IsDirectory(path);
+}
+
+std::string IndexedDbFileSystem::ReadFile(const std::filesystem::path& path) {
+    return _files.ReadFile(path);
+}
+
+std::unique_ptr<WriteStream> IndexedDbFileSystem::OpenForWrite(const std::filesystem::path& path) {
+    return std::make_unique<PersistingWriteStream>(_files.OpenForWrite(path), path);
+}
+
+std::unique_ptr<WriteStream>
+IndexedDbFileSystem::OpenForRewrite(const std::filesystem::path& path) {
+    return std::make_unique<PersistingWriteStream>(_files.OpenForRewrite(path), path);
+}
+
+std::unique_ptr<ReadStream> IndexedDbFileSystem::OpenForRead(const std::filesystem::path& path) {
+    return _files.OpenForRead(path);
+}
+
+void IndexedDbFileSystem::Rename(const std::filesystem::path& from,
+                                 const std::filesystem::path& to) {
+    _files.Rename(from, to);
+}
+
+void IndexedDbFileSystem::Exchange(const std::filesystem::path& a, const std::filesystem::path& b) {
+    _files.Exchange(a, b);
+}
+
+bool IndexedDbFileSystem::Remove(const std::filesystem::path& path) {
+    return _files.Remove(path);
+}
+
+void IndexedDbFileSystem::CreateDirectories(const std::filesystem::path& path) {
+    _files.CreateDirectories(path);
+}
+
+void IndexedDbFileSystem::SyncDirectory(const std::filesystem::path& path) {
+    _files.SyncDirectory(path);
+    PersistIfStored(path);
+}
+
+std::vector<std::filesystem::path> IndexedDbFileSystem::List(const std::filesystem::path& path) {
+    return _files.List(path);
+}
+
+void IndexedDbFileSystem::PersistIfStored(const std::filesystem::path& path) {
+    if (InsideDataMount(path)) {
+        skyqueue_storage_persist();
+    }
+}
+
+bool IndexedDbFileSystem::Persisted() {
+    return skyqueue_storage_idle() != 0;
+}
+
+int IndexedDbFileSystem::FailedCopies() {
+    return skyqueue_storage_failures();
+}
+
+} // namespace pulley
