@@ -199,8 +199,10 @@ test('the built-in player plays three levels, and a new tab goes on from the sav
     await page.close();
     const last = report.levels[report.levels.length - 1];
     const saved = last.level + (last.result === 'win' ? 1 : 0);
+    // A careless player ends its level within seconds, which is all this needs: the level
+    // the report says was played.
     const next = await context.newPage();
-    await next.goto(gameUrl('autoplay=1&levels=1&fixed-dt=0.05&multisamples=0'));
+    await next.goto(gameUrl('autoplay=1&levels=1&skill=0&fixed-dt=0.05&multisamples=0'));
     await next.waitForFunction(() => document.title === 'Sky Queue: done', null,
       { timeout: 300000 });
     const again = await next.evaluate(() => window.skyqueueReport);
