@@ -1,8 +1,11 @@
 // Content files are outside data to the loader: any bytes must compile or stop with one
 // ContentError, and whatever compiles must instantiate and run.
+#include "engine/core/component.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/content_library.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/template.h"
 #include "engine/core/world.h"
 
 #include <array>

@@ -1,6 +1,7 @@
 #include "engine/animation/animation_components.h"
 
 #include "engine/animation/animator.h"
+#include "engine/core/component_registry.h"
 
 namespace pulley {
 

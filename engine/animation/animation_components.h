@@ -1,9 +1,9 @@
 // The component types of the animation module that content may name.
 #pragma once
 
-#include "engine/core/component_registry.h"
-
 namespace pulley {
+
+class ComponentRegistry;
 
 /// Registers "Animator" (animator.h). Worlds that build animators also need an AnimationServer.
 void RegisterAnimationComponents(ComponentRegistry& registry);

@@ -1,8 +1,12 @@
 #include "engine/core/component_registry.h"
 
+#include "engine/core/component.h"
+
 #include <stdexcept>
 
 namespace pulley {
+
+ComponentRegistry::~ComponentRegistry() = default;
 
 void ComponentRegistry::Add(std::unique_ptr<ComponentType> type) {
     const std::string name = type->name;

@@ -14,7 +14,6 @@
 // types explicitly (no static registration), so a world knows exactly what its content may use.
 #pragma once
 
-#include "engine/core/component.h"
 #include "engine/core/field_codec.h"
 #include "engine/core/template_node.h"
 
@@ -26,6 +25,8 @@
 #include <typeindex>
 
 namespace pulley {
+
+class Component;
 
 struct ComponentType {
     std::string name;
@@ -41,6 +42,9 @@ struct ComponentType {
 class ComponentRegistry {
 public:
     ComponentRegistry() = default;
+    /// Out of line: destroying the samples needs the complete Component, which holders of a
+    /// registry need not see.
+    ~ComponentRegistry();
     ComponentRegistry(const ComponentRegistry&) = delete;
     ComponentRegistry& operator=(const ComponentRegistry&) = delete;
 

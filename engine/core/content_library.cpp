@@ -1,5 +1,6 @@
 #include "engine/core/content_library.h"
 
+#include "engine/core/component.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/file_system.h"
 

@@ -5,7 +5,7 @@
 // so a game never starts with bad content.
 #pragma once
 
-#include "engine/core/template.h"
+#include "engine/core/template_content.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,4 +1,5 @@
-// Templates: authored object trees (and scenes) loaded from content, and the copies made of them.
+// Templates: authored object trees (and scenes) loaded from content, and the copies made of them
+// (the compiled tree itself is in template_content.h).
 //
 // A template file under content/templates/ holds {"root": <object>}; a scene file under
 // content/scenes/ holds {"objects": [<object>, ...]}. An object:
@@ -20,6 +21,7 @@
 
 #include "engine/core/field_codec.h"
 #include "engine/core/object.h"
+#include "engine/core/template_content.h"
 #include "engine/core/template_node.h"
 #include "engine/core/template_ref.h"
 
@@ -29,32 +31,6 @@
 namespace pulley {
 
 class World;
-
-class Template {
-public:
-    enum class Kind { Object, Scene };
-
-    const std::string& Id() const { return _id; }
-    /// The file it came from, for messages.
-    const std::string& File() const { return _file; }
-    Kind GetKind() const { return _kind; }
-    /// The object tree (Kind::Object). For a scene, a nameless node whose children are its roots.
-    const TemplateNode& Root() const { return _tree; }
-    /// A scene's root objects.
-    const std::vector<TemplateNode>& SceneRoots() const { return _tree.children; }
-    bool IsCompiled() const { return _compiled; }
-
-private:
-    friend class ContentLibrary;
-    std::string _id;
-    std::string _file;
-    std::string _text;
-    Kind _kind = Kind::Object;
-    TemplateNode _tree;
-    int _depth = 0; // levels of objects in the compiled tree, the root's included
-    bool _compiled = false;
-    bool _compiling = false;
-};
 
 /// A copy of the template at its authored local placement, at the root or under `parent`; every
 /// component of the copy is awoken (in creation order) only after the whole copy exists and its

@@ -10,6 +10,7 @@
 // "_meshId" (a loaded mesh's id; empty, the default, draws the primitive).
 #pragma once
 
+#include "engine/render/primitive_mesh_kind.h"
 #include "engine/render/renderer.h"
 
 #include <array>
@@ -17,11 +18,6 @@
 #include <string_view>
 
 namespace pulley {
-
-enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Quad };
-constexpr std::array<std::string_view, 5> EnumNames(PrimitiveMesh) {
-    return {"Box", "Sphere", "Capsule", "Cylinder", "Quad"};
-}
 
 class MeshRenderer : public Renderer {
 public:

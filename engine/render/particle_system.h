@@ -34,6 +34,7 @@
 #include "engine/render/float_range.h"
 #include "engine/render/material.h"
 #include "engine/render/material_ref.h"
+#include "engine/render/particle.h"
 
 #include <array>
 #include <memory>
@@ -106,19 +107,6 @@ struct ParticleShapeModule {
     float angle = 25.0f;
 
     static void Describe(FieldTable<ParticleShapeModule>& fields);
-};
-
-struct Particle {
-    Vector3 position{0.0f};
-    Vector3 velocity{0.0f};
-    float ageSeconds = 0.0f;
-    float lifetimeSeconds = 0.0f;
-    float startSize = 1.0f;
-    /// Current size: startSize times the size-over-lifetime factor.
-    float size = 1.0f;
-    Color startColor{1.0f};
-    /// Current colour: startColor times the colour over lifetime.
-    Color color{1.0f};
 };
 
 class ParticleSystem : public Component {

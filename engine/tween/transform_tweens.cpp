@@ -1,5 +1,7 @@
 #include "engine/tween/transform_tweens.h"
 
+#include "engine/core/transform.h"
+
 namespace pulley {
 
 // The lambdas capture the transform's address: its target lifeline guarantees they are never

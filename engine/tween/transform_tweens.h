@@ -6,10 +6,12 @@
 // Durations are seconds (>= 0); the start values are read when the tween starts playing.
 #pragma once
 
-#include "engine/core/transform.h"
+#include "engine/core/types.h"
 #include "engine/tween/tween_server.h"
 
 namespace pulley {
+
+class Transform;
 
 /// World position to `endPosition`.
 TweenHandle MoveTo(TweenServer& tweens, Transform& transform, Vector3 endPosition,

@@ -7,19 +7,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/field_table_fwd.h"
+#include "engine/ui/canvas_group_state.h"
 
 namespace pulley {
 
 class GameObject;
-
-/// What the canvas groups above an object allow it.
-struct CanvasGroupState {
-    float alpha = 1.0f;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-
-    bool operator==(const CanvasGroupState&) const = default;
-};
 
 class CanvasGroup : public Behaviour {
 public:

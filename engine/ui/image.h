@@ -7,22 +7,13 @@
 
 #include "engine/core/field_table_fwd.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image_fill.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
 namespace pulley {
-
-enum class ImageType { Simple, Filled };
-constexpr std::array<std::string_view, 2> EnumNames(ImageType) {
-    return {"Simple", "Filled"};
-}
-
-enum class ImageFillMethod { Horizontal, Vertical, Radial360 };
-constexpr std::array<std::string_view, 3> EnumNames(ImageFillMethod) {
-    return {"Horizontal", "Vertical", "Radial360"};
-}
 
 class Image : public Graphic {
 public:

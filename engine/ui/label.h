@@ -7,6 +7,7 @@
 
 #include "engine/core/field_table_fwd.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/label_alignment.h"
 #include "engine/ui/rich_text.h"
 
 #include <array>
@@ -15,22 +16,6 @@
 #include <vector>
 
 namespace pulley {
-
-enum class LabelAlignment {
-    TopLeft,
-    Top,
-    TopRight,
-    Left,
-    Center,
-    Right,
-    BottomLeft,
-    Bottom,
-    BottomRight,
-};
-constexpr std::array<std::string_view, 9> EnumNames(LabelAlignment) {
-    return {"TopLeft", "Top",        "TopRight", "Left",       "Center",
-            "Right",   "BottomLeft", "Bottom",   "BottomRight"};
-}
 
 class Label : public Graphic {
 public:

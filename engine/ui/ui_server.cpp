@@ -4,6 +4,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/input_server.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_event_system.h"
 

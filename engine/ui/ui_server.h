@@ -24,7 +24,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/types.h"
 #include "engine/core/world.h"
-#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_group_state.h"
 #include "engine/ui/ui_layout.h"
 
 #include <string_view>

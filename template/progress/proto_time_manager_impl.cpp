@@ -1,6 +1,8 @@
 #include "template/progress/proto_time_manager_impl.h"
 
 #include "base-kit/Utils/precondition.h"
+#include "engine/core/clock.h"
+#include "engine/core/component.h"
 #include "template/progress/saved_value.h"
 
 namespace Talvo::PrototypeTemplate {

@@ -8,8 +8,6 @@
 // level time, Resume keeps it). The frame the tracker is made in adds nothing.
 #pragma once
 
-#include "engine/core/clock.h"
-#include "engine/core/component.h"
 #include "engine/core/persistent_data_folder.h"
 #include "engine/core/routine.h"
 #include "template/progress/data_manager_impl.h"
@@ -17,6 +15,11 @@
 
 #include <memory>
 #include <string_view>
+
+namespace pulley {
+class Clock;
+class Component;
+} // namespace pulley
 
 namespace Talvo::PrototypeTemplate {
 

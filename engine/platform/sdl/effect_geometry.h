@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/types.h"
-#include "engine/render/particle_system.h"
+#include "engine/render/particle.h"
 
 #include <span>
 #include <vector>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/types.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitive_mesh_kind.h"
 
 #include <cstdint>
 #include <vector>

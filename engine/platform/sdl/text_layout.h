@@ -12,7 +12,7 @@
 
 #include "engine/core/types.h"
 #include "engine/platform/sdl/font_metrics.h"
-#include "engine/ui/label.h"
+#include "engine/ui/label_alignment.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/ui_layout.h"
 

@@ -1,5 +1,7 @@
 #include "engine/platform/sdl/ui_batch.h"
 
+#include "engine/ui/image.h"
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/types.h"
 #include "engine/platform/sdl/sprite_table.h"
-#include "engine/ui/image.h"
+#include "engine/ui/image_fill.h"
 #include "engine/ui/ui_layout.h"
 
 #include <glm/mat4x4.hpp>
@@ -16,6 +16,8 @@
 #include <vector>
 
 namespace pulley {
+
+class Image;
 
 /// Shape codes of the interface shader: the ShapeKind values, plus glyphs.
 inline constexpr float kGlyphShapeCode = 16.0f;

@@ -1,6 +1,7 @@
 #include "engine/animation/animation_components.h"
 #include "engine/animation/animation_server.h"
 #include "engine/animation/animator.h"
+#include "engine/core/component_registry.h"
 #include "engine/core/content_library.h"
 #include "engine/core/template.h"
 #include "engine/core/world.h"
