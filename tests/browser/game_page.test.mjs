@@ -120,6 +120,20 @@ async function colourFigures(context, png) {
   return figures;
 }
 
+/// A page script: animation frames due while the document says it is hidden wait until it is
+/// shown, as a browser holds a hidden page's frames.
+function hiddenPagesGetNoFrames() {
+  const request = window.requestAnimationFrame.bind(window);
+  const held = [];
+  window.requestAnimationFrame = (callback) => request((time) => {
+    if (document.hidden) held.push(callback);
+    else callback(time);
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) held.splice(0).forEach((callback) => request(callback));
+  });
+}
+
 function gameUrl(query) {
   return `${pageUrl}index.html?${query}`;
 }
@@ -214,6 +228,7 @@ test('a finger on the canvas sends the crowd into the lift; its first touch star
   async () => {
     // A fresh profile: level 1 again, with its one lift, and no built-in player.
     const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+    await context.addInitScript(hiddenPagesGetNoFrames);
     const page = await context.newPage();
     const seenBefore = (await collectedEvents()).length;
     await page.goto(gameUrl('fixed-dt=0.05&multisamples=0'));
@@ -274,7 +289,8 @@ test('a finger on the canvas sends the crowd into the lift; its first touch star
 
     // Hidden, the page pauses its sound at once; shown, it plays again. Headless Chromium
     // never hides a page (neither a minimised window nor a tab in front of it does), so the
-    // document says it is hidden and the browser's event is sent to the page's own handlers.
+    // document says it is hidden and the browser's event is sent to the page's own handlers;
+    // frames are held meanwhile (hiddenPagesGetNoFrames), as a browser holds a hidden page's.
     const setHidden = (hidden) => page.evaluate((h) => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
       Object.defineProperty(document, 'visibilityState', { configurable: true,
@@ -283,10 +299,10 @@ test('a finger on the canvas sends the crowd into the lift; its first touch star
     }, hidden);
     await setHidden(true);
     await page.waitForFunction(() => window.skyqueueAudio.context === 'suspended', null,
-      { timeout: 10000 });
+      { timeout: 10000, polling: 100 });
     const hidden = await audio();
     assert.ok(hidden.paused.includes('Background'), JSON.stringify(hidden));
-    await frames(20);
+    await new Promise((resolve) => setTimeout(resolve, 500));
     assert.equal((await audio()).buffers, hidden.buffers, 'no audio pulled while hidden');
     await setHidden(false);
     await page.waitForFunction(() => window.skyqueueAudio.context === 'running' &&
