@@ -311,8 +311,8 @@ test('a finger on the canvas sends the crowd into the lift; its first touch star
       async () => (await audio()).buffers > hidden.buffers, 10000);
 
     // The sound switch saved off (its store's file, as the switch writes it) reaches IndexedDB,
-    // and the reloaded page stays silent: its audio runs after a touch, the crowd flies, and
-    // nothing is started or heard.
+    // and the reloaded page stays silent: its audio runs after a touch, the press starts the
+    // level and sends the crowd flying, and nothing is started or heard.
     await page.evaluate(() => {
       const file = '/data/skyqueue/sound_data.data';
       FS.writeFile(file, '{"sound_on":false}');
@@ -320,12 +320,18 @@ test('a finger on the canvas sends the crowd into the lift; its first touch star
       Module.skyqueueStorage.persist();
     });
     await page.waitForFunction(() => Module.skyqueueStorage.idle(), null, { timeout: 30000 });
+    const seenBeforeReload = (await collectedEvents()).length;
     await page.reload();
-    await page.waitForFunction(() => window.skyqueueFirstFrameMs !== undefined, null,
-      { timeout: 60000 });
+    await waitFor('the reloaded game to start',
+      async () => (await collectedEvents()).slice(seenBeforeReload)
+        .some((e) => e.type === 'application_start'), 60000);
+    await frames(20);
     await touch('touchStart', [point]);
     await frames(40);
     await touch('touchEnd', []);
+    await waitFor('the press to start the level',
+      async () => (await collectedEvents()).slice(seenBeforeReload)
+        .some((e) => e.type === 'start_level'), 30000);
     const muted = await waitFor('the reloaded page to pull audio', async () => {
       const now = await audio();
       return now.buffers > 0 && now;
