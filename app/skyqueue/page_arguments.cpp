@@ -1,24 +1,13 @@
 #include "app/skyqueue/page_arguments.h"
 
+#include "engine/core/hex_digit.h"
+
 #include <algorithm>
 #include <array>
 
 namespace skyqueue {
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 /// The parameters that are command-line options, by the option's name.
 constexpr std::array<std::string_view, 6> kValueOptions = {"levels",   "seed",  "skill",
@@ -34,9 +23,10 @@ std::string DecodeQueryText(std::string_view text) {
         const char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-                   HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        } else if (c == '%' && i + 2 < text.size() && pulley::HexDigitValue(text[i + 1]) >= 0 &&
+                   pulley::HexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(pulley::HexDigitValue(text[i + 1]) * 16 +
+                                     pulley::HexDigitValue(text[i + 2]));
             i += 2;
         } else {
             out += c;

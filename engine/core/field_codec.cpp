@@ -2,6 +2,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/content_library.h"
+#include "engine/core/hex_digit.h"
 #include "engine/core/object.h"
 #include "engine/core/template.h"
 #include "engine/core/template_node.h"
@@ -124,21 +125,6 @@ std::vector<float> ReadNumbers(const Json& value, CompileContext& context, std::
     return numbers;
 }
 
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
-} // namespace
-
 Vector4 ReadColorOrVector4(const Json& value, CompileContext& context) {
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
@@ -146,8 +132,8 @@ Vector4 ReadColorOrVector4(const Json& value, CompileContext& context) {
             float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
             bool ok = true;
             for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-                const int hi = HexDigit(text[i + 1]);
-                const int lo = HexDigit(text[i + 2]);
+                const int hi = HexDigitValue(text[i + 1]);
+                const int lo = HexDigitValue(text[i + 2]);
                 ok = ok && hi >= 0 && lo >= 0;
                 channels[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
             }

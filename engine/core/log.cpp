@@ -1,5 +1,7 @@
 #include "engine/core/log.h"
 
+#include "engine/core/hex_digit.h"
+
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -41,19 +43,6 @@ struct Rgb {
     int b;
 };
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Parses "<color=#RRGGBB>" or "<color=#RRGGBBAA>" at the start of `text`; returns the colour and
 // the tag length.
 std::optional<std::pair<Rgb, std::size_t>> ParseOpenTag(std::string_view text) {
@@ -62,7 +51,7 @@ std::optional<std::pair<Rgb, std::size_t>> ParseOpenTag(std::string_view text) {
     }
     std::size_t digits = 0;
     while (kOpenPrefix.size() + digits < text.size() &&
-           HexDigit(text[kOpenPrefix.size() + digits]) >= 0) {
+           HexDigitValue(text[kOpenPrefix.size() + digits]) >= 0) {
         ++digits;
     }
     const std::size_t end = kOpenPrefix.size() + digits;
@@ -70,8 +59,8 @@ std::optional<std::pair<Rgb, std::size_t>> ParseOpenTag(std::string_view text) {
         return std::nullopt;
     }
     auto channel = [&](std::size_t i) {
-        return HexDigit(text[kOpenPrefix.size() + 2 * i]) * 16 +
-               HexDigit(text[kOpenPrefix.size() + 2 * i + 1]);
+        return HexDigitValue(text[kOpenPrefix.size() + 2 * i]) * 16 +
+               HexDigitValue(text[kOpenPrefix.size() + 2 * i + 1]);
     };
     return std::pair{Rgb{channel(0), channel(1), channel(2)}, end + 1};
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/content_error.h"
 #include "engine/core/file_system.h"
+#include "engine/core/hex_digit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,19 +17,6 @@ using Json = nlohmann::ordered_json;
 
 bool IsComment(std::string_view key) {
     return key.starts_with("//");
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // Reads one material of the document; `fail` throws a ContentError for a property path.
@@ -144,8 +132,8 @@ private:
                 float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
                 bool ok = true;
                 for (std::size_t i = 1; i + 1 < text.size(); i += 2) {
-                    const int hi = HexDigit(text[i]);
-                    const int lo = HexDigit(text[i + 1]);
+                    const int hi = HexDigitValue(text[i]);
+                    const int lo = HexDigitValue(text[i + 1]);
                     ok = ok && hi >= 0 && lo >= 0;
                     channels[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
                 }

@@ -1,5 +1,7 @@
 #include "engine/ui/rich_text.h"
 
+#include "engine/core/hex_digit.h"
+
 #include <cctype>
 #include <utility>
 
@@ -176,19 +178,6 @@ void AppendText(std::vector<RichTextRun>& runs, std::string_view text,
     runs.push_back(RichTextRun::Text(std::string(text), color));
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 } // namespace
 
 RichTextRun RichTextRun::Text(std::string text, std::optional<Color> color) {
@@ -216,8 +205,8 @@ std::optional<Color> ParseHexColor(std::string_view text) {
     }
     Color color{1.0f};
     for (std::size_t channel = 0; channel * 2 + 1 < text.size(); ++channel) {
-        const int high = HexDigit(text[1 + channel * 2]);
-        const int low = HexDigit(text[2 + channel * 2]);
+        const int high = HexDigitValue(text[1 + channel * 2]);
+        const int low = HexDigitValue(text[2 + channel * 2]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
