@@ -120,6 +120,20 @@ async function colourFigures(context, png) {
   return figures;
 }
 
+/// A page script: animation frames due while the document says it is hidden wait until it is
+/// shown, as a browser holds a hidden page's frames.
+function hiddenPagesGetNoFrames() {
+  const request = window.requestAnimationFrame.bind(window);
+  const held = [];
+  window.requestAnimationFrame = (callback) => request((time) => {
+    if (document.hidden) held.push(callback);
+    else callback(time);
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) held.splice(0).forEach((callback) => request(callback));
+  });
+}
+
 function gameUrl(query) {
   return `${pageUrl}index.html?${query}`;
 }
@@ -147,7 +161,9 @@ before(async () => {
   pageUrl = `http://127.0.0.1:${server.port}/`;
   browser = await chromium.launch({
     executablePath: chromiumBinary,
-    args: ['--enable-unsafe-swiftshader'],
+    // Desktop Chromium's own autoplay rule, whatever the headless defaults: a page's audio
+    // starts only after the player has touched, clicked or typed on it.
+    args: ['--enable-unsafe-swiftshader', '--autoplay-policy=document-user-activation-required'],
   });
 });
 
@@ -210,10 +226,11 @@ test('the built-in player plays three levels, and a new tab goes on from the sav
     await context.close();
   });
 
-test('a finger pressed, held and released on the canvas sends the crowd into the lift',
+test('a finger on the canvas sends the crowd into the lift; its first touch starts the sound',
   async () => {
     // A fresh profile: level 1 again, with its one lift, and no built-in player.
     const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+    await context.addInitScript(hiddenPagesGetNoFrames);
     const page = await context.newPage();
     const seenBefore = (await collectedEvents()).length;
     await page.goto(gameUrl('fixed-dt=0.05&multisamples=0'));
@@ -233,23 +250,99 @@ test('a finger pressed, held and released on the canvas sends the crowd into the
       const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
       requestAnimationFrame(step);
     }), count);
+    const audio = () => page.evaluate(() => window.skyqueueAudio);
+
+    // Before any touch the browser keeps the page's audio suspended, and the game plays
+    // nothing into it: whatever it asks for meanwhile is dropped, not kept for later.
+    await frames(20);
+    const before = await audio();
+    assert.match(before.device, /^SDL emscripten, \d+ Hz/, JSON.stringify(before));
+    assert.notEqual(before.context, 'running', JSON.stringify(before));
+    assert.ok(before.paused.includes('UserGesture'), JSON.stringify(before));
+    assert.equal(before.played, 0, JSON.stringify(before));
+    assert.equal(before.buffers, 0, 'no audio pulled before a touch: ' + JSON.stringify(before));
+
     const ended = async () => (await collectedEvents()).slice(seenBefore)
       .find((e) => e.type === 'end_level');
     // Level 1 needs 16 of its 32 in four trips of a lift of 10, and a release turns back those
     // still in the air: a 3 s hold lands 6 or 7 (a 2 s one too few to win, a 4 s one drops
     // the lift).
+    let heard;
     for (let press = 0; press < 6 && !(await ended()); ++press) {
       await touch('touchStart', [point]);
       await frames(60);
       await touch('touchEnd', []);
+      // The launches and landings of the first hold, in the browser's own output buffers.
+      heard ??= await waitFor('the first hold to be heard', async () => {
+        const now = await audio();
+        return now.peak > 0.01 && now;
+      }, 10000);
       await frames(100);
     }
+    assert.equal(heard.context, 'running', JSON.stringify(heard));
+    assert.deepEqual(heard.paused, [], JSON.stringify(heard));
+    assert.ok(heard.sounds.launch > 0 && heard.sounds.entry > 0, JSON.stringify(heard));
     const end = await waitFor('the level to end', ended, 30000);
     const events = (await collectedEvents()).slice(seenBefore);
     assert.ok(events.some((e) => e.type === 'start_level' && e.levelId === 0),
       'the first press started the level: ' + JSON.stringify(events));
     assert.equal(end.levelId, 0);
     assert.equal(end.win, true, 'the lift took the crowd: ' + JSON.stringify(events));
+
+    // Hidden, the page pauses its sound at once; shown, it plays again. Headless Chromium
+    // never hides a page (neither a minimised window nor a tab in front of it does), so the
+    // document says it is hidden and the browser's event is sent to the page's own handlers;
+    // frames are held meanwhile (hiddenPagesGetNoFrames), as a browser holds a hidden page's.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true,
+        get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForFunction(() => window.skyqueueAudio.context === 'suspended', null,
+      { timeout: 10000, polling: 100 });
+    const hidden = await audio();
+    assert.ok(hidden.paused.includes('Background'), JSON.stringify(hidden));
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal((await audio()).buffers, hidden.buffers, 'no audio pulled while hidden');
+    await setHidden(false);
+    await page.waitForFunction(() => window.skyqueueAudio.context === 'running' &&
+      window.skyqueueAudio.paused.length === 0, null, { timeout: 10000 });
+    await waitFor('the audio to be pulled again',
+      async () => (await audio()).buffers > hidden.buffers, 10000);
+
+    // The sound switch saved off (its store's file, as the switch writes it) reaches IndexedDB,
+    // and the reloaded page stays silent: its audio runs after a touch, the press starts the
+    // level and sends the crowd flying, and nothing is started or heard.
+    await page.evaluate(() => {
+      const file = '/data/skyqueue/sound_data.data';
+      FS.writeFile(file, '{"sound_on":false}');
+      Module.skyqueueStorage.stamp(file);
+      Module.skyqueueStorage.persist();
+    });
+    await page.waitForFunction(() => Module.skyqueueStorage.idle(), null, { timeout: 30000 });
+    const seenBeforeReload = (await collectedEvents()).length;
+    await page.reload();
+    await waitFor('the reloaded game to start',
+      async () => (await collectedEvents()).slice(seenBeforeReload)
+        .some((e) => e.type === 'application_start'), 60000);
+    await frames(20);
+    await touch('touchStart', [point]);
+    await frames(40);
+    await touch('touchEnd', []);
+    await waitFor('the press to start the level',
+      async () => (await collectedEvents()).slice(seenBeforeReload)
+        .some((e) => e.type === 'start_level'), 30000);
+    const muted = await waitFor('the reloaded page to pull audio', async () => {
+      const now = await audio();
+      return now.buffers > 0 && now;
+    }, 10000);
+    assert.equal(muted.context, 'running', JSON.stringify(muted));
+    assert.deepEqual(muted.paused, [], 'the touch reached the game: ' + JSON.stringify(muted));
+    assert.equal(muted.muted, true, JSON.stringify(muted));
+    assert.equal(muted.played, 0, JSON.stringify(muted));
+    assert.equal(muted.peak, 0, JSON.stringify(muted));
     await context.close();
   });
 

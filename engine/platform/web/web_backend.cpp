@@ -79,6 +79,7 @@ WebBackend::WebBackend(World& world, WebSettings settings, FileSystem& files)
     if (AudioServer* audio = _world.FindServer<AudioServer>()) {
         audio->SetPaused(AudioPause::UserGesture, true);
         _awaitingGesture = true;
+        _pageAudio = std::make_unique<PageAudio>(*audio);
     }
 }
 
@@ -100,6 +101,9 @@ void WebBackend::StepFrame() {
             _world.GetServer<AudioServer>().SetPaused(AudioPause::UserGesture, false);
             _awaitingGesture = false;
         }
+    }
+    if (_pageAudio) {
+        _pageAudio->Update();
     }
 }
 

@@ -12,7 +12,8 @@
 //   canvas      kept at the window's size (FitCanvas: full screen on a portrait phone,
 //               letterboxed on a landscape screen) with the device pixel ratio
 //   sound       the world's AudioServer through SDL's Emscripten audio driver, paused until the
-//               first touch, click or key (browsers start audio suspended until then)
+//               first touch, click or key (browsers start audio suspended until then) and while
+//               the page is hidden (page_audio.h, which also shows it in window.skyqueueAudio)
 // The data folder (indexeddb_file_system.h), HTTP (fetch) and the culture rules (Intl) are the
 // web build's versions of the file layer, engine/net and engine/device.
 #pragma once
@@ -21,8 +22,10 @@
 #include "engine/core/world.h"
 #include "engine/platform/sdl/sdl_backend.h"
 #include "engine/platform/web/canvas_layout.h"
+#include "engine/platform/web/page_audio.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace pulley {
@@ -59,6 +62,8 @@ private:
     WebSettings _settings;
     SdlBackend _window;
     CanvasLayout _layout;
+    /// With the world's AudioServer; after the window, which opens the output.
+    std::unique_ptr<PageAudio> _pageAudio;
     bool _awaitingGesture = false;
 };
 
