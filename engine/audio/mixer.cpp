@@ -11,6 +11,9 @@ namespace {
 
 /// The master gain's time constant.
 constexpr double kGainGlideSeconds = 0.005;
+/// How close the glide comes before it lands on its target: -120 dB, far below any output's
+/// resolution. Without it a muted mix would be never-ending specks (and denormal arithmetic).
+constexpr float kGainLanding = 1e-6f;
 /// The limiter's knee: samples under it pass unchanged.
 constexpr float kLimiterKnee = 0.75f;
 
@@ -221,6 +224,9 @@ void Mixer::Mix(std::span<float> stereo) {
     }
     for (std::size_t f = 0; f < frames; ++f) {
         _gain = _targetGain + (_gain - _targetGain) * _gainGlide;
+        if (std::abs(_gain - _targetGain) < kGainLanding) {
+            _gain = _targetGain;
+        }
         stereo[2 * f] = Limit(stereo[2 * f] * _gain);
         stereo[2 * f + 1] = Limit(stereo[2 * f + 1] * _gain);
     }

@@ -132,6 +132,10 @@ TEST(Mixer, MutingGlidesTheOutputDownWithoutAJump) {
     EXPECT_GT(out.left[0], 0.49f) << "the first frame after the change is where it was";
     EXPECT_LT(LargestStep(out.left), 0.01f);
     EXPECT_LT(out.left[1199], 0.5f * 0.01f) << "under 1% after 25 ms";
+    const Mixed later = MixFrames(mixer, 2400);
+    EXPECT_TRUE(std::all_of(later.left.end() - 480, later.left.end(), [](float v) {
+        return v == 0.0f;
+    })) << "muted means exact zeros once the glide has landed, before 100 ms";
 }
 
 TEST(Mixer, AStoppedVoiceFadesOutOverFiveMilliseconds) {
