@@ -266,7 +266,7 @@ test('a finger on the canvas sends the crowd into the lift; its first touch star
       .find((e) => e.type === 'end_level');
     // Level 1 needs 16 of its 32 in four trips of a lift of 10, and a release turns back those
     // still in the air: a 3 s hold lands 6 or 7 (a 2 s one too few to win, a 4 s one drops
-    // the lift).
+    // the lift). The lift is back 62 frames after a release.
     let heard;
     for (let press = 0; press < 6 && !(await ended()); ++press) {
       await touch('touchStart', [point]);
@@ -277,7 +277,7 @@ test('a finger on the canvas sends the crowd into the lift; its first touch star
         const now = await audio();
         return now.peak > 0.01 && now;
       }, 10000);
-      await frames(100);
+      await frames(75);
     }
     assert.equal(heard.context, 'running', JSON.stringify(heard));
     assert.deepEqual(heard.paused, [], JSON.stringify(heard));
