@@ -22,6 +22,7 @@
 #include "app/skyqueue/game_session.h"
 #include "app/skyqueue/options.h"
 #include "engine/core/file_system.h"
+#include "engine/core/forwarding_file_system.h"
 #include "engine/core/log.h"
 
 #include <arpa/inet.h>
@@ -52,50 +53,33 @@ namespace {
 /// target or swapped with it: one save) and the folder syncs it makes. As the reference, it can
 /// save the way the game did before: every temporary file made anew and renamed over its target
 /// (which frees the old file) and the folder synced by each save.
-class CountingFileSystem final : public pulley::FileSystem {
+class CountingFileSystem final : public pulley::ForwardingFileSystem {
 public:
     explicit CountingFileSystem(bool formerSaves)
-        : _formerSaves(formerSaves) {}
+        : ForwardingFileSystem(pulley::DefaultFileSystem())
+        , _formerSaves(formerSaves) {}
 
     std::int64_t Saves() const { return _saves; }
     std::int64_t FolderSyncs() const { return _folderSyncs; }
 
-    bool Exists(const std::filesystem::path& path) override { return _real.Exists(path); }
-    bool IsDirectory(const std::filesystem::path& path) override { return _real.IsDirectory(path); }
-    std::string ReadFile(const std::filesystem::path& path) override {
-        return _real.ReadFile(path);
-    }
-    std::unique_ptr<pulley::WriteStream> OpenForWrite(const std::filesystem::path& path) override {
-        return _real.OpenForWrite(path);
-    }
     std::unique_ptr<pulley::WriteStream>
     OpenForRewrite(const std::filesystem::path& path) override {
-        return _formerSaves ? _real.OpenForWrite(path) : _real.OpenForRewrite(path);
-    }
-    std::unique_ptr<pulley::ReadStream> OpenForRead(const std::filesystem::path& path) override {
-        return _real.OpenForRead(path);
+        return _formerSaves ? Wrapped().OpenForWrite(path) : Wrapped().OpenForRewrite(path);
     }
     void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        _real.Rename(from, to);
+        Wrapped().Rename(from, to);
         Replaced(from, to);
     }
     void Exchange(const std::filesystem::path& a, const std::filesystem::path& b) override {
         if (_formerSaves) {
             throw pulley::FileError("exchange", a, b, EINVAL); // so the caller renames
         }
-        _real.Exchange(a, b);
+        Wrapped().Exchange(a, b);
         Replaced(a, b);
     }
-    bool Remove(const std::filesystem::path& path) override { return _real.Remove(path); }
-    void CreateDirectories(const std::filesystem::path& path) override {
-        _real.CreateDirectories(path);
-    }
     void SyncDirectory(const std::filesystem::path& path) override {
-        _real.SyncDirectory(path);
+        Wrapped().SyncDirectory(path);
         ++_folderSyncs;
-    }
-    std::vector<std::filesystem::path> List(const std::filesystem::path& path) override {
-        return _real.List(path);
     }
 
 private:
@@ -109,7 +93,6 @@ private:
         }
     }
 
-    pulley::RealFileSystem _real;
     bool _formerSaves;
     std::int64_t _saves = 0;
     std::int64_t _folderSyncs = 0;

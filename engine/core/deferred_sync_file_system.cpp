@@ -21,7 +21,7 @@ std::size_t DeferredSyncFileSystem::SyncMarkedFolders() {
     std::vector<std::filesystem::path> still;
     for (const std::filesystem::path& folder : _marked) {
         try {
-            _files.SyncDirectory(folder);
+            Wrapped().SyncDirectory(folder);
             _failing.erase(folder);
         } catch (const FileError& error) {
             still.push_back(folder);

@@ -20,22 +20,20 @@
 // Main thread only, like the frame loop that calls it.
 #pragma once
 
-#include "engine/core/file_system.h"
+#include "engine/core/forwarding_file_system.h"
 
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <set>
-#include <string>
 #include <vector>
 
 namespace pulley {
 
-class DeferredSyncFileSystem final : public FileSystem {
+class DeferredSyncFileSystem final : public ForwardingFileSystem {
 public:
     /// `files` must outlive this object.
     explicit DeferredSyncFileSystem(FileSystem& files)
-        : _files(files) {}
+        : ForwardingFileSystem(files) {}
     /// Syncs what is still marked.
     ~DeferredSyncFileSystem() override;
     DeferredSyncFileSystem(const DeferredSyncFileSystem&) = delete;
@@ -47,40 +45,10 @@ public:
     /// The folders marked and not synced yet.
     std::size_t MarkedCount() const { return _marked.size(); }
 
-    bool Exists(const std::filesystem::path& path) override { return _files.Exists(path); }
-    bool IsDirectory(const std::filesystem::path& path) override {
-        return _files.IsDirectory(path);
-    }
-    std::string ReadFile(const std::filesystem::path& path) override {
-        return _files.ReadFile(path);
-    }
-    std::unique_ptr<WriteStream> OpenForWrite(const std::filesystem::path& path) override {
-        return _files.OpenForWrite(path);
-    }
-    std::unique_ptr<WriteStream> OpenForRewrite(const std::filesystem::path& path) override {
-        return _files.OpenForRewrite(path);
-    }
-    std::unique_ptr<ReadStream> OpenForRead(const std::filesystem::path& path) override {
-        return _files.OpenForRead(path);
-    }
-    void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        _files.Rename(from, to);
-    }
-    void Exchange(const std::filesystem::path& a, const std::filesystem::path& b) override {
-        _files.Exchange(a, b);
-    }
-    bool Remove(const std::filesystem::path& path) override { return _files.Remove(path); }
-    void CreateDirectories(const std::filesystem::path& path) override {
-        _files.CreateDirectories(path);
-    }
     /// Marks the folder for SyncMarkedFolders; never fails.
     void SyncDirectory(const std::filesystem::path& path) override;
-    std::vector<std::filesystem::path> List(const std::filesystem::path& path) override {
-        return _files.List(path);
-    }
 
 private:
-    FileSystem& _files;
     std::vector<std::filesystem::path> _marked;
     // Folders whose last sync failed and was reported.
     std::set<std::filesystem::path> _failing;

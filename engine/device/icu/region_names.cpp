@@ -21,24 +21,11 @@ bool IsIsoCountry(const char* code) {
 } // namespace
 
 std::optional<std::string> RegionEnglishName(std::string_view twoLetterCode) {
-    if (twoLetterCode.size() != 2) {
+    const auto code = UpperRegionCode(twoLetterCode);
+    if (!code || !IsIsoCountry(code->data())) {
         return std::nullopt;
     }
-    char code[3] = {};
-    for (std::size_t i = 0; i < 2; ++i) {
-        char c = twoLetterCode[i];
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 32);
-        }
-        if (c < 'A' || c > 'Z') {
-            return std::nullopt;
-        }
-        code[i] = c;
-    }
-    if (!IsIsoCountry(code)) {
-        return std::nullopt;
-    }
-    const icu::Locale region("", code);
+    const icu::Locale region("", code->data());
     icu::UnicodeString name;
     region.getDisplayCountry(icu::Locale::getEnglish(), name);
     std::string utf8;

@@ -45,57 +45,20 @@ private:
 } // namespace
 
 IndexedDbFileSystem::IndexedDbFileSystem(FileSystem& files)
-    : _files(files) {}
-
-bool IndexedDbFileSystem::Exists(const std::filesystem::path& path) {
-    return _files.Exists(path);
-}
-
-bool IndexedDbFileSystem::IsDirectory(const std::filesystem::path& path) {
-    return _files.IsDirectory(path);
-}
-
-std::string IndexedDbFileSystem::ReadFile(const std::filesystem::path& path) {
-    return _files.ReadFile(path);
-}
+    : ForwardingFileSystem(files) {}
 
 std::unique_ptr<WriteStream> IndexedDbFileSystem::OpenForWrite(const std::filesystem::path& path) {
-    return std::make_unique<PersistingWriteStream>(_files.OpenForWrite(path), path);
+    return std::make_unique<PersistingWriteStream>(Wrapped().OpenForWrite(path), path);
 }
 
 std::unique_ptr<WriteStream>
 IndexedDbFileSystem::OpenForRewrite(const std::filesystem::path& path) {
-    return std::make_unique<PersistingWriteStream>(_files.OpenForRewrite(path), path);
-}
-
-std::unique_ptr<ReadStream> IndexedDbFileSystem::OpenForRead(const std::filesystem::path& path) {
-    return _files.OpenForRead(path);
-}
-
-void IndexedDbFileSystem::Rename(const std::filesystem::path& from,
-                                 const std::filesystem::path& to) {
-    _files.Rename(from, to);
-}
-
-void IndexedDbFileSystem::Exchange(const std::filesystem::path& a, const std::filesystem::path& b) {
-    _files.Exchange(a, b);
-}
-
-bool IndexedDbFileSystem::Remove(const std::filesystem::path& path) {
-    return _files.Remove(path);
-}
-
-void IndexedDbFileSystem::CreateDirectories(const std::filesystem::path& path) {
-    _files.CreateDirectories(path);
+    return std::make_unique<PersistingWriteStream>(Wrapped().OpenForRewrite(path), path);
 }
 
 void IndexedDbFileSystem::SyncDirectory(const std::filesystem::path& path) {
-    _files.SyncDirectory(path);
+    Wrapped().SyncDirectory(path);
     PersistIfStored(path);
-}
-
-std::vector<std::filesystem::path> IndexedDbFileSystem::List(const std::filesystem::path& path) {
-    return _files.List(path);
 }
 
 void IndexedDbFileSystem::PersistIfStored(const std::filesystem::path& path) {

@@ -12,7 +12,7 @@
 // folder's files are there when the game starts.
 #pragma once
 
-#include "engine/core/file_system.h"
+#include "engine/core/forwarding_file_system.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,23 +22,14 @@ namespace pulley {
 /// Where the page mounts its IndexedDB-backed folder.
 inline constexpr const char* kDataMount = "/data";
 
-class IndexedDbFileSystem final : public FileSystem {
+class IndexedDbFileSystem final : public ForwardingFileSystem {
 public:
     /// Over `files` (the in-memory file system, through POSIX calls), which must outlive this.
     explicit IndexedDbFileSystem(FileSystem& files = DefaultFileSystem());
 
-    bool Exists(const std::filesystem::path& path) override;
-    bool IsDirectory(const std::filesystem::path& path) override;
-    std::string ReadFile(const std::filesystem::path& path) override;
     std::unique_ptr<WriteStream> OpenForWrite(const std::filesystem::path& path) override;
     std::unique_ptr<WriteStream> OpenForRewrite(const std::filesystem::path& path) override;
-    std::unique_ptr<ReadStream> OpenForRead(const std::filesystem::path& path) override;
-    void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
-    void Exchange(const std::filesystem::path& a, const std::filesystem::path& b) override;
-    bool Remove(const std::filesystem::path& path) override;
-    void CreateDirectories(const std::filesystem::path& path) override;
     void SyncDirectory(const std::filesystem::path& path) override;
-    std::vector<std::filesystem::path> List(const std::filesystem::path& path) override;
 
     /// Asks for a copy of the data folder to IndexedDB when `path` is inside it.
     static void PersistIfStored(const std::filesystem::path& path);
@@ -46,9 +37,6 @@ public:
     static bool Persisted();
     /// Copies that failed so far (each is logged by the page).
     static int FailedCopies();
-
-private:
-    FileSystem& _files;
 };
 
 } // namespace pulley

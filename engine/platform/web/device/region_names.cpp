@@ -23,21 +23,11 @@ constexpr Region kRegions[] = {
 } // namespace
 
 std::optional<std::string> RegionEnglishName(std::string_view twoLetterCode) {
-    if (twoLetterCode.size() != 2) {
+    const auto code = UpperRegionCode(twoLetterCode);
+    if (!code) {
         return std::nullopt;
     }
-    char code[2];
-    for (std::size_t i = 0; i < 2; ++i) {
-        char c = twoLetterCode[i];
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 32);
-        }
-        if (c < 'A' || c > 'Z') {
-            return std::nullopt;
-        }
-        code[i] = c;
-    }
-    const std::string_view key(code, 2);
+    const std::string_view key(code->data(), 2);
     const auto found =
         std::lower_bound(std::begin(kRegions), std::end(kRegions), key,
                          [](const Region& r, std::string_view k) { return r.code < k; });
