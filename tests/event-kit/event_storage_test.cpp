@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 namespace Talvo::Kit::EventKit {
 namespace {
 
@@ -31,6 +35,12 @@ struct EventStorageTest : ::testing::Test {
         auto stream = files.OpenForWrite(kPath);
         stream->Write(bytes);
         stream->Close();
+    }
+    /// The saved events, and the bytes allocated while loading them.
+    std::pair<std::vector<Event>, std::size_t> LoadCountingAllocations() {
+        pulley::testing::AllocationCounter counter;
+        std::vector<Event> events = storage.GetSavedEvents();
+        return {std::move(events), counter.AllocatedBytes()};
     }
     static std::vector<Event> Some(int count) {
         std::vector<Event> events;
@@ -109,13 +119,7 @@ TEST_F(EventStorageTest, AHugeNestedFileIsMovedAsideWithoutTakingMemory) {
     }
     const std::string nested = pulley::testing::NestedRecordStream(156'000);
     Put(nested);
-    std::vector<Event> events;
-    std::size_t allocated = 0;
-    {
-        pulley::testing::AllocationCounter counter;
-        events = storage.GetSavedEvents();
-        allocated = counter.AllocatedBytes();
-    }
+    const auto [events, allocated] = LoadCountingAllocations();
     EXPECT_TRUE(events.empty());
     EXPECT_LE(allocated, 64 * nested.size()) << "allocated " << allocated << " bytes";
     EXPECT_EQ(files.ReadFile(kCorrupt), nested) << "kept aside";
@@ -134,13 +138,7 @@ TEST_F(EventStorageTest, ManyReferencesToOneLongTextAreDamageWithoutTakingMemory
     const std::string file =
         testing::SameKeyEvents(400, std::string(128 << 10, 'k'), /*copies=*/false);
     Put(file);
-    std::vector<Event> events;
-    std::size_t allocated = 0;
-    {
-        pulley::testing::AllocationCounter counter;
-        events = storage.GetSavedEvents();
-        allocated = counter.AllocatedBytes();
-    }
+    const auto [events, allocated] = LoadCountingAllocations();
     EXPECT_TRUE(events.empty());
     EXPECT_LE(allocated, 64 * file.size()) << "allocated " << allocated << " bytes";
     EXPECT_EQ(files.ReadFile(kCorrupt), file) << "kept aside";
