@@ -36,6 +36,28 @@ struct DrainResult {
     std::size_t keptEvents = 0;
 };
 
+/// The same drain one frame at a time, for a frame loop the caller does not own:
+///
+///   EventDrain drain(coordinator, clock);
+///   while (drain.WantsFrame()) { StepFrame(); drain.FrameStepped(); }
+///   DrainResult result = drain.Finish();
+class EventDrain {
+public:
+    EventDrain(Drainable& drainable, const pulley::Clock& clock, double limitSeconds = 10.0);
+    /// Not idle yet and within the limit.
+    bool WantsFrame() const;
+    void FrameStepped() { ++_frames; }
+    /// Calls AbortInFlightAndRequeue; call it once, when WantsFrame has said no.
+    DrainResult Finish();
+
+private:
+    Drainable& _drainable;
+    const pulley::Clock& _clock;
+    double _limitSeconds;
+    double _start;
+    long _frames = 0;
+};
+
 /// Calls `stepFrame` until `drainable` is idle or `limitSeconds` (default 10) of unscaled game
 /// time have passed on `clock` (unscaled, so a paused game still drains), then calls
 /// AbortInFlightAndRequeue. `stepFrame` must advance the clock.

@@ -175,23 +175,17 @@ void GameRun::EndPlay() {
     // The events of the run go to the network before the run ends (bounded).
     if (Coordinator() != nullptr) {
         _phase = Phase::Draining;
-        _drainStart = world.GetClock().UnscaledTimeAsDouble();
+        _drain.emplace(*Coordinator(), world.GetClock(), kDrainLimitSeconds);
     }
 }
 
 void GameRun::Drain() {
-    // DrainEvents (event-kit/event_drain.h), one frame per call.
-    Talvo::Kit::EventKit::Drainable& coordinator = *Coordinator();
-    const pulley::Clock& clock = _session->GetWorld().GetClock();
-    // Fixed deltas add up with rounding (0.1 * 100 is not 10 exactly): allow for the last bit.
-    constexpr double kTolerance = 1e-9;
-    if (!coordinator.IsIdle() &&
-        clock.UnscaledTimeAsDouble() - _drainStart + kTolerance < kDrainLimitSeconds) {
+    if (_drain->WantsFrame()) {
         _session->StepFrame();
+        _drain->FrameStepped();
         return;
     }
-    _drained = coordinator.IsIdle();
-    coordinator.AbortInFlightAndRequeue();
+    _drained = _drain->Finish().idle;
     _phase = Phase::Ended;
 }
 

@@ -7,6 +7,7 @@
 #include "app/skyqueue/options.h"
 #include "app/skyqueue/run_summary.h"
 #include "engine/core/file_system.h"
+#include "event-kit/event_drain.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -64,7 +65,7 @@ private:
     std::int64_t _frame = 0;
     int _exitCode = 0;
     bool _finishEarly = false;
-    double _drainStart = 0.0;
+    std::optional<Talvo::Kit::EventKit::EventDrain> _drain;
     bool _drained = true;
 };
 
