@@ -101,13 +101,16 @@ std::vector<Attempt> ReadRuns(pulley::FileSystem& files, const std::filesystem::
             if (report.extension() != ".json") {
                 continue;
             }
-            const std::optional<std::string> text = pulley::ReadTextFile(files, report);
-            if (!text) {
-                continue; // gone since the listing
-            }
+            // A report skipped would make the table of the others look like all there is.
             try {
+                const std::optional<std::string> text = pulley::ReadTextFile(files, report);
+                if (!text) {
+                    throw RunsError("listed, then gone before it was read");
+                }
                 attempts.push_back(ParseReport(*text, *skill));
             } catch (const RunsError& e) {
+                throw RunsError(fmt::format("{}: {}", report.string(), e.what()));
+            } catch (const pulley::FileError& e) {
                 throw RunsError(fmt::format("{}: {}", report.string(), e.what()));
             }
         }

@@ -125,6 +125,17 @@ TEST(BalanceRuns, AReportThatIsNotOneAttemptStopsTheReadingAndNamesItsFile) {
     }
 }
 
+TEST(BalanceRuns, AReportThatCannotBeReadStopsTheReadingAndNamesItsFile) {
+    pulley::MemoryFileSystem files;
+    files.CreateDirectories("/runs/skill-1/level-01-seed-2.json"); // a folder where a report was
+    try {
+        ReadRuns(files, "/runs");
+        ADD_FAILURE() << "read without an error";
+    } catch (const RunsError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("/runs/skill-1/level-01-seed-2.json"));
+    }
+}
+
 TEST(BalanceRuns, ARunsFolderWithoutAReportIsAnError) {
     pulley::MemoryFileSystem files;
     EXPECT_THROW(ReadRuns(files, "/missing"), RunsError);
