@@ -260,7 +260,9 @@ bool LevelManager::NoLiftCanCome() const {
     if (Launcher().InFlightCount() > 0) {
         return false;
     }
-    for (const LiftManager* lift : Lifts()) {
+    // Runs every frame: walks the lifts in place rather than through a copy of the list.
+    for (const auto& ref : _liftManagers) {
+        const LiftManager* lift = ref.Get();
         if (lift == nullptr || !lift->GetGameObject().ActiveInHierarchy()) {
             continue;
         }

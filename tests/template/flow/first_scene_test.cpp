@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace Talvo::PrototypeTemplate::Demo {
 namespace {
@@ -87,6 +88,8 @@ TEST_F(FirstScene, TheFirstFrameStartsTheGameOnLevel1WithTheMenuOpen) {
     ASSERT_NE(fields, nullptr);
     EXPECT_EQ(level->CharacterCount, fields->at("CharacterCount").get<int>());
     EXPECT_EQ(level->ValidateCount, fields->at("ValidateCount").get<int>());
+    const auto limits = fields->at("ScoreLimits").get<std::vector<float>>();
+    ASSERT_EQ(limits.size(), 3u);
 
     DemoUIManager& ui = DemoGraph::DemoUIManager();
     EXPECT_EQ(ui.GetCurrencyWindow().VisibilityStatus(), Status::Opening);
@@ -96,12 +99,11 @@ TEST_F(FirstScene, TheFirstFrameStartsTheGameOnLevel1WithTheMenuOpen) {
     EXPECT_EQ(FlowWorld::Get<pulley::Label>(progress, "Current/Text").Text(), "1");
     EXPECT_EQ(FlowWorld::Get<pulley::Label>(progress, "Next/Text").Text(), "2");
     // Each star's mark stands where its limit falls among the characters beyond those needed.
-    const float crowd = static_cast<float>(level->CharacterCount);
-    const float needed = static_cast<float>(level->ValidateCount);
+    const float crowd = fields->at("CharacterCount").get<float>();
+    const float needed = fields->at("ValidateCount").get<float>();
     EXPECT_FLOAT_EQ(Mark(1).MaxValue(), crowd);
     for (int star = 1; star <= 3; ++star) {
-        EXPECT_FLOAT_EQ(Mark(star).Value(),
-                        needed + level->ScoreLimits[star - 1] * (crowd - needed))
+        EXPECT_FLOAT_EQ(Mark(star).Value(), needed + limits[star - 1] * (crowd - needed))
             << "star " << star;
     }
 }
