@@ -17,12 +17,37 @@ void DeferredSyncFileSystem::SyncDirectory(const std::filesystem::path& path) {
     }
 }
 
+void DeferredSyncFileSystem::Exchange(const std::filesystem::path& a,
+                                      const std::filesystem::path& b) {
+    Wrapped().Exchange(a, b);
+    _swapped.insert(a.lexically_normal());
+    _swapped.insert(b.lexically_normal());
+}
+
+std::unique_ptr<WriteStream>
+DeferredSyncFileSystem::OpenForRewrite(const std::filesystem::path& path) {
+    if (_swapped.contains(path.lexically_normal())) {
+        const std::filesystem::path folder = path.parent_path().lexically_normal();
+        Wrapped().SyncDirectory(folder);
+        Synced(folder);
+    }
+    return Wrapped().OpenForRewrite(path);
+}
+
+void DeferredSyncFileSystem::Synced(const std::filesystem::path& folder) {
+    std::erase(_marked, folder);
+    _failing.erase(folder);
+    std::erase_if(_swapped,
+                  [&](const std::filesystem::path& name) { return name.parent_path() == folder; });
+}
+
 std::size_t DeferredSyncFileSystem::SyncMarkedFolders() {
     std::vector<std::filesystem::path> still;
+    std::vector<std::filesystem::path> synced;
     for (const std::filesystem::path& folder : _marked) {
         try {
             Wrapped().SyncDirectory(folder);
-            _failing.erase(folder);
+            synced.push_back(folder);
         } catch (const FileError& error) {
             still.push_back(folder);
             if (_failing.insert(folder).second) {
@@ -33,6 +58,9 @@ std::size_t DeferredSyncFileSystem::SyncMarkedFolders() {
         }
     }
     _marked = std::move(still);
+    for (const std::filesystem::path& folder : synced) {
+        Synced(folder);
+    }
     return _marked.size();
 }
 

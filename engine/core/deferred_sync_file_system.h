@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -47,11 +48,22 @@ public:
 
     /// Marks the folder for SyncMarkedFolders; never fails.
     void SyncDirectory(const std::filesystem::path& path) override;
+    /// Remembers both names until their folder is synced: until then a power cut would bring
+    /// back the swap undone.
+    void Exchange(const std::filesystem::path& a, const std::filesystem::path& b) override;
+    /// A file swapped out since its folder's last sync (the old version a second save in the
+    /// frame would write over) may be the one a power cut brings back under the target's name:
+    /// its folder is synced first, and a failed sync fails the rewrite, leaving the file alone.
+    std::unique_ptr<WriteStream> OpenForRewrite(const std::filesystem::path& path) override;
 
 private:
     std::vector<std::filesystem::path> _marked;
     // Folders whose last sync failed and was reported.
     std::set<std::filesystem::path> _failing;
+    // Names exchanged since their folder's last sync.
+    std::set<std::filesystem::path> _swapped;
+
+    void Synced(const std::filesystem::path& folder);
 };
 
 } // namespace pulley

@@ -88,7 +88,9 @@ void ReplaceFileAtomically(FileSystem& fileSystem, const std::filesystem::path& 
         replaced = true;
         fileSystem.SyncDirectory(FolderOf(target));
     } catch (const FileError&) {
-        if (!replaced) {
+        // Unsynced, the folder may still name the swapped-out old version as the target: the
+        // next save must not write over it, so it makes a new temporary file.
+        if (!replaced || keep) {
             try {
                 fileSystem.Remove(temporary);
             } catch (const FileError&) {

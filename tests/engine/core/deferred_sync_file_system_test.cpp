@@ -1,5 +1,6 @@
 #include "engine/core/deferred_sync_file_system.h"
 #include "engine/core/files.h"
+#include "engine/core/forwarding_file_system.h"
 #include "engine/core/log.h"
 #include "engine/core/memory_file_system.h"
 
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 namespace pulley {
 namespace {
@@ -51,6 +53,36 @@ TEST_F(DeferredSyncFileSystemTest, AFolderIsSyncedOnceForEveryFileReplacedInIt) 
     ReplaceFileAtomically(files, "/data/b", "2", OldVersion::Kept);
     files.SyncMarkedFolders();
     EXPECT_EQ(disk.OperationCount() - before, direct - 1) << "one folder sync instead of two";
+}
+
+/// The folder syncs and in-place rewrites that reach the file system below, in order.
+struct CallOrder final : ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::vector<std::string> calls;
+    void SyncDirectory(const std::filesystem::path& path) override {
+        calls.push_back("sync " + path.string());
+        ForwardingFileSystem::SyncDirectory(path);
+    }
+    std::unique_ptr<WriteStream> OpenForRewrite(const std::filesystem::path& path) override {
+        calls.push_back("rewrite " + path.string());
+        return ForwardingFileSystem::OpenForRewrite(path);
+    }
+};
+
+TEST_F(DeferredSyncFileSystemTest, ASecondSaveOfAFileInAFrameSyncsTheFolderBeforeItRewritesTheOld) {
+    // On a real disk the rewrite's bytes can land before the folder's swap does; a power cut
+    // would then bring the target back as a mix of two versions.
+    CallOrder order(disk);
+    DeferredSyncFileSystem files(order);
+    ReplaceFileAtomically(files, "/data/a", "1", OldVersion::Kept);
+    ReplaceFileAtomically(files, "/data/b", "1", OldVersion::Kept);
+    ReplaceFileAtomically(files, "/data/a", "2", OldVersion::Kept);
+    EXPECT_EQ(order.calls, (std::vector<std::string>{"rewrite /data/a.tmp", "rewrite /data/b.tmp",
+                                                     "sync /data", "rewrite /data/a.tmp"}))
+        << "another file of the folder costs no sync; the same file's old version does";
+    disk.SimulateCrash();
+    EXPECT_EQ(disk.ReadFile("/data/a"), "1") << "the first save of the frame stands";
+    EXPECT_EQ(disk.ReadFile("/data/b"), "1");
 }
 
 TEST_F(DeferredSyncFileSystemTest, ACrashBeforeTheSyncBringsBackTheOldFilesWhole) {
