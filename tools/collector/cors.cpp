@@ -79,6 +79,17 @@ void AllowLoopbackPages(httplib::Server& server, std::initializer_list<const cha
     for (const char* path : paths) {
         server.Options(path, preflight);
     }
+    // A browser sends a plain POST from any page without asking first; withholding the allow
+    // header only hides the answer. A page of another origin is turned away before the request
+    // counts. Requests without an Origin (the game itself, tools) are not pages.
+    server.set_pre_routing_handler([](const httplib::Request& request,
+                                      httplib::Response& response) {
+        if (request.has_header("Origin") && !IsLoopbackOrigin(request.get_header_value("Origin"))) {
+            response.status = 403;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server.set_post_routing_handler(
         [](const httplib::Request& request, httplib::Response& response) {
             if (request.method != "OPTIONS") {

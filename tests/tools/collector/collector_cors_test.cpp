@@ -75,8 +75,10 @@ TEST_F(CollectorForPages, RefusesPagesFromElsewhere) {
     const auto post = client->Post("/ev", {{"Origin", "http://example.com"}}, R"({"events":[]})",
                                    "application/json");
     ASSERT_TRUE(post);
+    EXPECT_EQ(post->status, 403);
     EXPECT_FALSE(post->has_header("Access-Control-Allow-Origin"))
         << "the page may not read the answer";
+    EXPECT_EQ(collector->RequestCount(), 0u) << "nor may its post count";
 }
 
 TEST_F(CollectorForPages, LetsTheGamePageReadItsAnswers) {
