@@ -17,6 +17,10 @@ constexpr float kGainLanding = 1e-6f;
 /// The limiter's knee: samples under it pass unchanged.
 constexpr float kLimiterKnee = 0.75f;
 
+int StopFadeFrames(int rateHz) {
+    return std::max(1, static_cast<int>(std::lround(Mixer::kStopFadeSeconds * rateHz)));
+}
+
 float GlideFactor(int rateHz) {
     return static_cast<float>(std::exp(-1.0 / (kGainGlideSeconds * rateHz)));
 }
@@ -75,7 +79,8 @@ float Interpolate(const Sound& sound, std::ptrdiff_t frames, double position, in
 
 Mixer::Mixer(int outputRateHz, int voiceCount)
     : _outputRateHz(outputRateHz)
-    , _gainGlide(0.0f) {
+    , _gainGlide(0.0f)
+    , _stopFadeFrames(StopFadeFrames(outputRateHz)) {
     if (outputRateHz < 1) {
         throw std::invalid_argument("a mixer needs an output rate of at least 1 Hz");
     }
@@ -92,6 +97,7 @@ void Mixer::SetOutputRateHz(int rateHz) {
     }
     _outputRateHz = rateHz;
     _gainGlide = GlideFactor(rateHz);
+    _stopFadeFrames = StopFadeFrames(rateHz);
 }
 
 const Mixer::Voice* Mixer::Find(VoiceId voice) const {
@@ -152,7 +158,7 @@ void Mixer::Stop(VoiceId id) {
     if (const Voice* found = Find(id)) {
         Voice& voice = _voices[id.slot];
         if (found->fadeLeft < 0) {
-            voice.fadeLeft = kStopFadeFrames;
+            voice.fadeLeft = _stopFadeFrames;
         }
     }
 }
@@ -160,7 +166,7 @@ void Mixer::Stop(VoiceId id) {
 void Mixer::StopAll() {
     for (Voice& voice : _voices) {
         if (voice.active && voice.fadeLeft < 0) {
-            voice.fadeLeft = kStopFadeFrames;
+            voice.fadeLeft = _stopFadeFrames;
         }
     }
 }
@@ -209,7 +215,9 @@ void Mixer::Mix(std::span<float> stereo) {
         const bool stereoSound = sound.channels == 2;
         for (std::size_t f = 0; f < frames; ++f) {
             const float fade =
-                voice.fadeLeft >= 0 ? static_cast<float>(voice.fadeLeft) / kStopFadeFrames : 1.0f;
+                voice.fadeLeft >= 0
+                    ? std::min(1.0f, static_cast<float>(voice.fadeLeft) / _stopFadeFrames)
+                    : 1.0f;
             const float left = Interpolate(sound, length, voice.position, 0, voice.loop);
             const float right =
                 stereoSound ? Interpolate(sound, length, voice.position, 1, voice.loop) : left;

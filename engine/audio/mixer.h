@@ -45,8 +45,8 @@ struct VoiceParams {
 
 class Mixer {
 public:
-    /// Output frames a stopped voice takes to fade out: 5 ms at 48 kHz.
-    static constexpr int kStopFadeFrames = 240;
+    /// How long a stopped voice takes to fade out, at any output rate.
+    static constexpr double kStopFadeSeconds = 0.005;
 
     /// Throws std::invalid_argument for a rate under 1 or no voices.
     explicit Mixer(int outputRateHz = 48000, int voiceCount = 32);
@@ -59,7 +59,7 @@ public:
     /// Starts `sound` (which must have frames and a rate) from its first frame at the next mixed
     /// frame. Throws std::invalid_argument for an empty sound or parameters out of range.
     VoiceId Start(std::shared_ptr<const Sound> sound, VoiceParams params);
-    /// Fades the voice out (kStopFadeFrames); nothing for a voice that has ended.
+    /// Fades the voice out (kStopFadeSeconds); nothing for a voice that has ended.
     void Stop(VoiceId voice);
     void StopAll();
     /// True until the voice has played to its end (a loop: until stopped) or faded out.
@@ -104,6 +104,7 @@ private:
     float _gain = 1.0f;
     float _targetGain = 1.0f;
     float _gainGlide;
+    int _stopFadeFrames;
     std::uint64_t _renderedFrames = 0;
 };
 

@@ -139,15 +139,21 @@ TEST(Mixer, MutingGlidesTheOutputDownWithoutAJump) {
 }
 
 TEST(Mixer, AStoppedVoiceFadesOutOverFiveMilliseconds) {
-    Mixer mixer(48000);
-    const VoiceId voice = mixer.Start(MakeSound(std::vector<float>(48000, 0.5f)), {});
-    MixFrames(mixer, 10);
-    mixer.Stop(voice);
-    EXPECT_TRUE(mixer.IsPlaying(voice)) << "still fading";
-    const Mixed out = MixFrames(mixer, Mixer::kStopFadeFrames + 10);
-    EXPECT_LT(LargestStep(out.left), 0.01f);
-    EXPECT_EQ(out.left.back(), 0.0f);
-    EXPECT_FALSE(mixer.IsPlaying(voice));
+    for (const int rate : {24000, 48000, 96000}) {
+        SCOPED_TRACE(rate);
+        const auto fadeFrames = static_cast<std::size_t>(rate / 200); // 5 ms
+        Mixer mixer(rate);
+        const VoiceId voice = mixer.Start(MakeSound(std::vector<float>(48000, 0.5f), rate), {});
+        MixFrames(mixer, 10);
+        mixer.Stop(voice);
+        const Mixed fading = MixFrames(mixer, fadeFrames - 5);
+        EXPECT_TRUE(mixer.IsPlaying(voice)) << "still fading";
+        EXPECT_GT(fading.left.back(), 0.0f);
+        const Mixed out = MixFrames(mixer, 10);
+        EXPECT_LT(LargestStep(fading.left), 0.01f);
+        EXPECT_EQ(out.left.back(), 0.0f);
+        EXPECT_FALSE(mixer.IsPlaying(voice));
+    }
 }
 
 TEST(Mixer, ALoopWrapsUntilStopped) {
@@ -160,7 +166,7 @@ TEST(Mixer, ALoopWrapsUntilStopped) {
     mixer.Advance(1000000);
     EXPECT_TRUE(mixer.IsPlaying(voice));
     mixer.StopAll();
-    mixer.Advance(Mixer::kStopFadeFrames);
+    mixer.Advance(48000 / 200); // its 5 ms fade
     EXPECT_FALSE(mixer.IsPlaying(voice));
 }
 
