@@ -141,7 +141,10 @@ TEST(BalanceRuns, ARunsFolderWithoutAReportIsAnError) {
     EXPECT_THROW(ReadRuns(files, "/missing"), RunsError);
     files.CreateDirectories("/runs/skill-2");
     files.CreateDirectories("/runs/logs");
-    pulley::WriteTextFile(files, "/runs/skill-2/a.json", R"({"levels":[]})");
+    // A report that would read: only the folder's name keeps it out.
+    pulley::WriteTextFile(files, "/runs/skill-2/a.json",
+                          R"({"levels":[{"level":0,"template":"levels/level01","result":"win",)"
+                          R"("stars":3,"delivered":10,"needed":6,"crowd":10,"seconds":5.5}]})");
     EXPECT_THROW(ReadRuns(files, "/runs"), RunsError) << "a skill above 1 is not a skill folder";
 }
 
