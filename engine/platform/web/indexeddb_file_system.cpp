@@ -28,11 +28,12 @@ public:
         , _path(std::move(path)) {}
     void Write(std::string_view bytes) override { _stream->Write(bytes); }
     void Truncate() override { _stream->Truncate(); }
+    // Stamped only: the folder sync that publishes the file (and every save ends with one)
+    // makes the copy, so a save is copied once, after its rename, not also as a temporary file.
     void Sync() override {
         _stream->Sync();
         if (InsideDataMount(_path)) {
             skyqueue_storage_stamp(_path.c_str());
-            skyqueue_storage_persist();
         }
     }
     void Close() override { _stream->Close(); }

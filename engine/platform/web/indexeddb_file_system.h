@@ -1,9 +1,9 @@
 // IndexedDbFileSystem: the web build's file layer. Files live in Emscripten's in-memory file
-// system; the data folder (kDataMount, an IDBFS mount) is copied to the page's IndexedDB at each
-// point where the file layer's contract makes data durable: WriteStream::Sync and
-// SyncDirectory. A copy is one IndexedDB transaction, so the database moves from one synced state
-// to the next whole: ReplaceFileAtomically (temporary file, sync, rename, folder sync) keeps its
-// promise across a closed tab or a crashed browser, never leaving a half-written file. Copies
+// system; the data folder (kDataMount, an IDBFS mount) is copied to the page's IndexedDB where
+// the file layer's contract makes a save durable, its folder sync (a synced file is stamped, for
+// the copy to see it). A copy is one IndexedDB transaction, so the database moves from one synced
+// state to the next whole: ReplaceFileAtomically (temporary file, sync, rename, folder sync) keeps
+// its promise across a closed tab or a crashed browser, never leaving a half-written file. Copies
 // run in the background between frames; one asked for while another runs follows it, so the last
 // state always reaches the database. Each synced file gets a modification time of its own, since
 // IDBFS tells versions apart by it (in milliseconds).

@@ -5,6 +5,9 @@ Module.skyqueueStorage = {
   again: false,
   failures: 0,
   lastStamp: 0,
+  // Set when the stored folder could not be read back: a copy would then make the database
+  // match the empty folder and delete every save in it, so none is made for this page.
+  readFailed: false,
   // IDBFS copies a file only when its modification time differs from the stored copy's, in
   // milliseconds: two versions written within one millisecond would look alike and the second
   // be lost. Every synced file gets a time of its own, later than any before.
@@ -21,6 +24,12 @@ Module.skyqueueStorage = {
   retries: 0,
   persist: function () {
     const storage = Module.skyqueueStorage;
+    if (storage.readFailed) {
+      storage.failures += 1;
+      console.error('skyqueue: the data folder is not saved to IndexedDB: its stored copy ' +
+        'could not be read at start-up, and saving now would delete it');
+      return;
+    }
     if (storage.running) {
       storage.again = true;
       return;
@@ -56,6 +65,7 @@ Module.preRun.push(function () {
   addRunDependency('skyqueue-data');
   FS.syncfs(true, function (error) {
     if (error) {
+      Module.skyqueueStorage.readFailed = true;
       Module.skyqueueStorage.failures += 1;
       console.error('skyqueue: the saved data folder could not be read from IndexedDB: ' + error);
     }
