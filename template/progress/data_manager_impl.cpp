@@ -241,6 +241,8 @@ void DataManagerImpl::DeleteSave() {
         _damagedFileInPlace = false;
         Logger::Log("File deleted at " + Path(), LogLevel::Verbose, LogSettings());
     } else {
+        // A temporary left by a save cut short holds values too.
+        _folder.Files().Remove(pulley::TemporaryPathFor(Path()));
         Logger::Log("No save file to delete", LogLevel::Verbose, LogSettings());
     }
 }

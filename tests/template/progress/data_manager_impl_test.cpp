@@ -163,7 +163,9 @@ TEST_F(DataManagerTest, DeleteSaveKeepsTheTable) {
     EXPECT_EQ(data.Read("proto_demo_data.data"), std::nullopt);
     EXPECT_EQ(data.Read("proto_demo_data.data.tmp"), std::nullopt) << "no value left behind";
     EXPECT_TRUE(store.HasData("k")) << "the table in memory is untouched";
+    data.Put("proto_demo_data.data.tmp", R"({"k":true})"); // a save cut short before its rename
     store.DeleteSave();
+    EXPECT_EQ(data.Read("proto_demo_data.data.tmp"), std::nullopt) << "nor without the file";
     EXPECT_EQ(log.Lines(), (std::vector<LogLine>{
                                {LogLevel::Info, Info("File deleted at " + kPath)},
                                {LogLevel::Info, Info("No save file to delete")},
