@@ -224,6 +224,10 @@ void RealFileSystem::Rename(const std::filesystem::path& from, const std::filesy
 }
 
 void RealFileSystem::Exchange(const std::filesystem::path& a, const std::filesystem::path& b) {
+#if defined(__EMSCRIPTEN__)
+    // The browser's in-memory file system cannot swap: saves rename over the target instead.
+    throw FileError("exchange", a, b, EINVAL);
+#else
     // renameat2 would swap a folder or a symbolic link as readily; and a file with a second
     // name must keep its bytes, which a later rewrite of the swapped-out file would change.
     for (const std::filesystem::path* path : {&a, &b}) {
@@ -235,10 +239,6 @@ void RealFileSystem::Exchange(const std::filesystem::path& a, const std::filesys
             throw FileError("exchange", a, b, EINVAL);
         }
     }
-#if defined(__EMSCRIPTEN__)
-    // The browser's in-memory file system cannot swap: saves rename over the target instead.
-    throw FileError("exchange", a, b, EINVAL);
-#else
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) {
         // ENOSYS or EINVAL where the kernel or the file system cannot swap.
         throw FileError("exchange", a, b, errno == ENOSYS ? EINVAL : errno);
